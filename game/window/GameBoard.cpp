@@ -1,0 +1,48 @@
+// The board window's module data and its construction order.
+#include "GameBoard.h"
+
+#include "records/HistoryFile.h"
+
+TGameBoard* GameBoard = nullptr;
+TShape* LocShapes[CellCount];
+TShape* AwayShapes[CellCount];
+TLabel* LocScoreLabels[ScoreRows];
+TLabel* AwayScoreLabels[ScoreRows];
+
+// Created when the program is loaded, in this order, and kept until it ends.
+TStringList SpareLines;
+TStringList FileLines;
+TStringList ScoreLines;
+
+TGameBoard::TGameBoard(TComponent* Owner) : TForm(Owner)
+{
+    CreateControls();
+
+    SolveStart = 0;
+    SolveEnd = 0;
+    AwayTime = "";
+    SetMode(1);
+    LocDone = false;
+    AwayDone = false;
+    PatternSent = false;
+    AwayReady = false;
+    ScoresShown = false;
+    InSession = false;
+    NumLit = 0;
+    LocWantsReplay = false;
+    AwayWantsReplay = false;
+    LocPattern.fill(0);
+    AwayPattern.fill(0);
+
+    if (FileExists(HistoryFileName)) {
+        LoadHistory();
+    } else {
+        NumHosts = 0;
+        NumGames = 0;
+        NumSpare = 0;
+    }
+
+    CreateBoards();
+    CreateScoreLabels();
+    StartListening();
+}

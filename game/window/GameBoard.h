@@ -1,0 +1,125 @@
+// TGameBoard: the board window, which holds the whole state of a game, and its module data.
+#pragma once
+
+#include "classes/StringList.h"
+#include "classes/SysUtils.h"
+#include "forms/ComCtrls.h"
+#include "forms/ExtCtrls.h"
+#include "forms/Form.h"
+#include "forms/StdCtrls.h"
+#include "puzzle/Grid.h"
+#include "sockets/WSocket.h"
+
+#include <cstdint>
+
+class TGameBoard : public TForm {
+public:
+    explicit TGameBoard(TComponent* Owner);
+
+    // Published components, created from the window's resource (see Layout.cpp).
+    TShape* Shape1;
+    TShape* NotSolvableImg;
+    TShape* SolvableImg;
+    TLabel* HostLabel;
+    TStatusBar* StatusBar1;
+    TButton* bConnect;
+    TButton* bSend;
+    TLabel* AwayStatusLabel;
+    TButton* bAccept;
+    TLabel* NumLitLabel;
+    TWSocket* ListenSock;
+    TLabel* Label1;
+    TLabel* LocTimeLabel;
+    TLabel* Label3;
+    TLabel* AwayTimeLabel;
+    TButton* bPlayAgain;
+    TWSocket* InPlaySock;
+    TButton* bStartSolve;
+    TTimer* Timer;
+    TComboBox* eHost;
+    TButton* bScores;
+    TGroupBox* ScoreBox;
+    TUpDown* UpDownScores;
+
+    // Published event handlers, bound to the components by the resource.
+    void FormMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void bConnectClick(TObject* Sender);
+    void bSendClick(TObject* Sender);
+    void bAcceptClick(TObject* Sender);
+    void bStartSolveClick(TObject* Sender);
+    void FormDestroy(TObject* Sender);
+    void ListenSockSessionAvailable(TObject* Sender, std::uint16_t Error);
+    void InPlaySockSessionConnected(TObject* Sender, std::uint16_t Error);
+    void InPlaySockDataAvailable(TObject* Sender, std::uint16_t Error);
+    void InPlaySockSessionClosed(TObject* Sender, std::uint16_t Error);
+    void bPlayAgainClick(TObject* Sender);
+    void TimerTimer(TObject* Sender);
+    void bScoresClick(TObject* Sender);
+    void UpDownScoresClick(TObject* Sender, TUDBtnType Button);
+
+private:
+    // The window's resource: creates every control with its settings and binds the handlers.
+    void CreateControls();
+    TShape* CreateCell(int x, int top, TColor brushColor);
+    void CreateBoards();
+
+    // Grids (puzzle/)
+    void ToggleSolveLight(int x, int y);
+    void SetLocCell(int x, int y, std::uint8_t value);
+    std::uint8_t GetLocCell(int x, int y) const;
+    void SetAwayCell(int x, int y, std::uint8_t value);
+    std::uint8_t GetMode() const;
+    void SetMode(std::uint8_t mode);
+    bool IsSolvable() const;
+    void ShowSolvability(bool solvable);
+
+    // Match (match/)
+    void EndSolve();
+    void FinishGame();
+    void ResetGame();
+
+    // Records (records/)
+    void RememberHost(String host);
+    void SaveHistory();
+    void LoadHistory();
+    void CreateScoreLabels();
+    void ShowScores();
+
+    // Network (net/)
+    void StartListening();
+
+    std::uint8_t Mode;
+    TCells LocPattern;
+    TCells AwayPattern;
+    std::int32_t NumLit;
+    std::int32_t NumHosts;
+    std::int32_t NumGames;
+    std::int32_t NumSpare;
+    double SolveStart;
+    double SolveEnd;
+    String AwayTime;
+    std::uint8_t AwayDone;
+    std::uint8_t LocDone;
+    std::uint8_t InSession;
+    std::uint8_t LocWantsReplay;
+    std::uint8_t AwayWantsReplay;
+    std::uint8_t PatternSent;
+    std::uint8_t AwayReady;
+    std::uint8_t ScoresShown;
+
+    // Tests look at the private state through this.
+    friend struct BoardProbe;
+};
+
+// Module data beside the class: the program has exactly one board window.
+constexpr int ScoreRows = 30;
+
+extern TGameBoard* GameBoard;
+extern TShape* LocShapes[CellCount];
+extern TShape* AwayShapes[CellCount];
+extern TLabel* LocScoreLabels[ScoreRows];
+extern TLabel* AwayScoreLabels[ScoreRows];
+extern const TColor LightColors[2];
+extern TStringList SpareLines;
+extern TStringList FileLines;
+extern TStringList ScoreLines;

@@ -1,0 +1,116 @@
+// TStringList's list operations and its file format.
+#include "StringList.h"
+
+#include "Exception.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+
+#include <algorithm>
+
+namespace {
+
+QString FilePath(const String& fileName)
+{
+    return QString::fromLocal8Bit(fileName.data(), static_cast<qsizetype>(fileName.size()));
+}
+
+QString Latin1(const String& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+const String& TStringList::Strings(int index) const
+{
+    CheckIndex(index, Count() - 1);
+    return Items[static_cast<std::size_t>(index)];
+}
+
+void TStringList::Insert(int index, const String& item)
+{
+    CheckIndex(index, Count());
+    Items.insert(Items.begin() + index, item);
+}
+
+void TStringList::Delete(int index)
+{
+    CheckIndex(index, Count() - 1);
+    Items.erase(Items.begin() + index);
+}
+
+void TStringList::AddStrings(const TStringList& other)
+{
+    Items.insert(Items.end(), other.Items.begin(), other.Items.end());
+}
+
+int TStringList::IndexOf(const String& text) const
+{
+    const QString wanted = Latin1(text);
+    const auto found = std::find_if(Items.begin(), Items.end(), [&](const String& item) {
+        return QString::compare(Latin1(item), wanted, Qt::CaseInsensitive) == 0;
+    });
+    return found == Items.end() ? -1 : static_cast<int>(found - Items.begin());
+}
+
+void TStringList::CheckIndex(int index, int last) const
+{
+    if (index < 0 || index > last)
+        throw Exception("List index out of bounds");
+}
+
+void TStringList::LoadFromFile(const String& fileName)
+{
+    QFile file(FilePath(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception("Cannot open file " + fileName);
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Exception("Cannot open file " + fileName);
+    Items = SplitLines(content.toStdString());
+}
+
+void TStringList::SaveToFile(const String& fileName) const
+{
+    QSaveFile file(FilePath(fileName));
+    if (!file.open(QIODevice::WriteOnly))
+        throw Exception("Cannot create file " + fileName);
+    const String content = JoinLines(Items);
+    const qint64 written = file.write(content.data(), static_cast<qint64>(content.size()));
+    if (written != static_cast<qint64>(content.size())) {
+        file.cancelWriting();
+        throw Exception("Stream write error");
+    }
+    if (!file.commit())
+        throw Exception(file.error() == QFileDevice::RenameError ? "Cannot create file " + fileName
+                                                                   : String("Stream write error"));
+}
+
+std::vector<String> SplitLines(const String& text)
+{
+    const String::size_type end = std::min(text.find('\0'), text.size());
+    std::vector<String> lines;
+    String::size_type start = 0;
+    while (start < end) {
+        String::size_type stop = start;
+        while (stop < end && text[stop] != '\r' && text[stop] != '\n')
+            ++stop;
+        lines.push_back(text.substr(start, stop - start));
+        if (stop < end && text[stop] == '\r')
+            ++stop;
+        if (stop < end && text[stop] == '\n')
+            ++stop;
+        start = stop;
+    }
+    return lines;
+}
+
+String JoinLines(const std::vector<String>& lines)
+{
+    String text;
+    for (const String& line : lines)
+        text += line + "\r\n";
+    return text;
+}

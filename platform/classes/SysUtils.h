@@ -1,0 +1,20 @@
+// 8-bit strings and the integer conversions of the class library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Text is 8-bit: one char per byte, as on the wire and in the history file.
+using String = std::string;
+
+// Decimal text of a value: a minus sign when negative, no leading zeros, no blanks.
+String IntToStr(std::int64_t value);
+
+// Text to a 32-bit signed integer. Leading blanks are skipped, then an optional sign, then
+// decimal digits, or hexadecimal ones after "$", "x", "X", "0x" or "0X". Nothing may follow
+// the digits. Raises Exception "'<text>' is not a valid integer value" otherwise, and when
+// the value lies outside the 32-bit signed range.
+std::int32_t StrToInt(const String& text);
+
+// True when name is an existing file; false for a directory or nothing at all.
+bool FileExists(const String& name);

@@ -1,0 +1,90 @@
+// TApplication: title, message loop, message boxes, and the guard that keeps exceptions from Qt.
+#pragma once
+
+#include "classes/Exception.h"
+#include "classes/SysUtils.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TForm;
+class QApplication;
+
+enum class TMessageKind { Error, Information };
+
+// Where a message box goes. The default shows a modal Qt message box; tests put their own.
+using TMessageSink = std::function<void(TMessageKind kind, const String& caption, const String& text)>;
+
+// Where a handler was called from; it decides what becomes of an exception it raises.
+enum class TEventSource {
+    Input,      // a window, control or timer handler: error box, then the program goes on
+    GameData,   // the game socket's data handler: the error is dropped without a report
+    Socket,     // any other socket handler: error box, then the program ends with exit code 0
+};
+
+class TApplication {
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // Runs the start-up hook, if one is installed, and nothing else.
+    void Initialize();
+    const String& Title() const { return title; }
+    void SetTitle(const String& text) { title = text; }
+
+    // Builds a form; the first one becomes the main window.
+    template <class Form>
+    void CreateForm(Form*& reference)
+    {
+        EnsureGui();
+        reference = new Form(nullptr);
+        forms.push_back(reference);
+    }
+    TForm* MainForm() const { return forms.empty() ? nullptr : forms.front(); }
+
+    // Shows the main window and dispatches messages until it closes; returns at once when
+    // there is none, or when the program was terminated.
+    void Run();
+
+    // The error box: the exception's text with "." appended, the title as caption.
+    void ShowException(const Exception& error);
+    // The plain message box with an OK button.
+    void MessageBox(const String& text);
+
+    void SetMessageSink(TMessageSink sink);
+    // Installed before Initialize by a program that wants to run something at start-up.
+    static void SetStartupHook(std::function<void()> hook);
+
+    // Runs handler as Qt's callbacks must: no exception leaves. What happens to one depends on
+    // where the event came from (see TEventSource).
+    void Guard(TEventSource source, const std::function<void()>& handler);
+
+    // Ends the message loop, as an error from a socket handler does; Run returns at once
+    // when it has not started yet.
+    void Terminate();
+    bool Terminated() const { return terminated; }
+
+    // Destroys every form, newest first, as the application does when it is torn down; tests
+    // use it to end a board without ending the process.
+    void DestroyForms();
+
+    // Makes sure the Qt application exists; a program that shows nothing never needs one.
+    void EnsureGui();
+
+private:
+    void Show(TMessageKind kind, const String& text);
+
+    int& argc;
+    char** argv;
+    String title;
+    std::vector<TForm*> forms;
+    std::unique_ptr<QApplication> gui;
+    TMessageSink sink;
+    bool terminated = false;
+};
+
+// The application object, set while a TApplication exists.
+extern TApplication* Application;

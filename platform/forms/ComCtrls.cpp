@@ -1,0 +1,77 @@
+// TStatusBar painted by hand, and TUpDown on two arrow buttons.
+#include "ComCtrls.h"
+
+#include "Application.h"
+#include "Widgets.h"
+
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int TextMargin = 3;
+
+} // namespace
+
+class TStatusBarWidget : public TGraphicWidget {
+public:
+    explicit TStatusBarWidget(const TStatusBar* bar) : bar(bar) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), ToQColor(clBtnFace));
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(0, 0, width() - 1, 0);
+        painter.setPen(ToQColor(clWindowText));
+        painter.drawText(rect().adjusted(TextMargin, 0, -TextMargin, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         ToQString(bar->simpleText));
+    }
+
+private:
+    const TStatusBar* bar;
+};
+
+TStatusBar::TStatusBar(TComponent* owner) : TControl(owner, new TStatusBarWidget(this))
+{
+    SetAlign(TAlign::alBottom);
+}
+
+void TStatusBar::SetSimpleText(const String& text)
+{
+    simpleText = text;
+    Widget()->update();
+}
+
+TUpDown::TUpDown(TComponent* owner) : TControl(owner, new QWidget)
+{
+    auto* layout = new QVBoxLayout(Widget());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const auto& [arrow, button] : {std::pair{Qt::UpArrow, TUDBtnType::btNext},
+                                       std::pair{Qt::DownArrow, TUDBtnType::btPrev}}) {
+        auto* tool = new QToolButton;
+        tool->setArrowType(arrow);
+        tool->setAutoRepeat(true);
+        tool->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        layout->addWidget(tool);
+        QObject::connect(tool, &QToolButton::clicked, [this, button] { Press(button); });
+    }
+}
+
+void TUpDown::Press(TUDBtnType button)
+{
+    if (min > max)
+        return;
+    const int step = button == TUDBtnType::btNext ? increment : -increment;
+    const auto moved = static_cast<std::int16_t>(std::clamp(position + step, int(min), int(max)));
+    if (moved == position)
+        return;
+    position = moved;
+    if (OnClick)
+        Application->Guard(TEventSource::Input, [this, button] { OnClick(this, button); });
+}

@@ -1,0 +1,47 @@
+// TStatusBar (one simple text) and TUpDown (a pair of arrows moving a 16-bit position).
+#pragma once
+
+#include "Component.h"
+#include "classes/SysUtils.h"
+
+#include <cstdint>
+#include <functional>
+
+class TStatusBar : public TControl {
+public:
+    // Aligned to the bottom edge of its parent.
+    explicit TStatusBar(TComponent* owner);
+
+    const String& SimpleText() const { return simpleText; }
+    void SetSimpleText(const String& text);
+
+private:
+    String simpleText;
+    friend class TStatusBarWidget;
+};
+
+class TUpDown : public TControl {
+public:
+    explicit TUpDown(TComponent* owner);
+
+    std::int16_t Min() const { return min; }
+    std::int16_t Max() const { return max; }
+    std::int16_t Position() const { return position; }
+    std::int16_t Increment() const { return increment; }
+    void SetMin(std::int16_t value) { min = value; }
+    void SetMax(std::int16_t value) { max = value; }
+    void SetPosition(std::int16_t value) { position = value; }
+    void SetIncrement(std::int16_t value) { increment = value; }
+
+    // What an arrow does: moves the position by Increment, up for btNext and down for btPrev,
+    // within Min and Max without wrapping, then reports the click, but only if it moved.
+    void Press(TUDBtnType button);
+
+    std::function<void(TObject* sender, TUDBtnType button)> OnClick;
+
+private:
+    std::int16_t min = 0;
+    std::int16_t max = 100;
+    std::int16_t position = 0;
+    std::int16_t increment = 1;
+};

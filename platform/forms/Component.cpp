@@ -1,0 +1,126 @@
+// Ownership of components, and bounds, parent and alignment of controls.
+#include "Component.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+TComponent::TComponent(TComponent* owner) : owner(owner)
+{
+    if (owner)
+        owner->components.push_back(this);
+}
+
+TComponent::~TComponent()
+{
+    destroying = true;
+    DestroyComponents();
+    if (owner && !owner->destroying)
+        std::erase(owner->components, this);
+}
+
+bool TComponent::Destroying() const
+{
+    for (const TComponent* c = this; c; c = c->owner)
+        if (c->destroying)
+            return true;
+    return false;
+}
+
+void TComponent::DestroyComponents()
+{
+    while (!components.empty()) {
+        TComponent* last = components.back();
+        components.pop_back();
+        delete last;
+    }
+}
+
+TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget(widget)
+{
+    widget->hide();
+}
+
+TControl::~TControl()
+{
+    if (parent && !parent->Destroying())
+        std::erase(parent->children, this);
+    delete widget;
+}
+
+void TControl::SetParent(TControl* newParent)
+{
+    if (parent == newParent)
+        return;
+    if (parent)
+        std::erase(parent->children, this);
+    parent = newParent;
+    widget->setParent(parent ? parent->widget : nullptr);
+    if (parent) {
+        parent->children.push_back(this);
+        parent->AlignControls();
+    }
+    ApplyBounds();
+    widget->setVisible(visible && parent);
+}
+
+void TControl::SetBounds(int newLeft, int newTop, int newWidth, int newHeight)
+{
+    left = newLeft;
+    top = newTop;
+    width = newWidth;
+    height = newHeight;
+    ApplyBounds();
+    AlignControls();
+}
+
+void TControl::ApplyBounds()
+{
+    if (parent)
+        widget->setGeometry(left, top, width, height);
+}
+
+void TControl::SetVisible(bool value)
+{
+    visible = value;
+    if (parent)
+        widget->setVisible(value);
+}
+
+void TControl::SetEnabled(bool value)
+{
+    enabled = value;
+    widget->setEnabled(value);
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents, !value);
+}
+
+void TControl::SetAlign(TAlign value)
+{
+    align = value;
+    if (parent)
+        parent->AlignControls();
+}
+
+void TControl::AlignControls()
+{
+    // The bottom edge is served first, then the right edge gets the height that is left,
+    // as the class library does.
+    int bottom = ClientHeight();
+    for (TControl* child : children)
+        if (child->align == TAlign::alBottom) {
+            bottom -= child->height;
+            child->left = 0;
+            child->top = bottom;
+            child->width = ClientWidth();
+            child->ApplyBounds();
+        }
+    int right = ClientWidth();
+    for (TControl* child : children)
+        if (child->align == TAlign::alRight) {
+            right -= child->width;
+            child->left = right;
+            child->top = 0;
+            child->height = bottom;
+            child->ApplyBounds();
+        }
+}

@@ -1,0 +1,88 @@
+// TObject, TComponent (ownership) and TControl (a visible control with bounds and a parent).
+#pragma once
+
+#include "Graphics.h"
+
+#include <vector>
+
+class QWidget;
+
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
+
+// A component is freed by its owner, newest first, when the owner is freed.
+class TComponent : public TObject {
+public:
+    explicit TComponent(TComponent* owner);
+    ~TComponent() override;
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+
+    TComponent* Owner() const { return owner; }
+    // True while this component or one of its owners is being destroyed.
+    bool Destroying() const;
+
+protected:
+    void BeginDestroy() { destroying = true; }
+    void DestroyComponents();
+
+private:
+    TComponent* owner;
+    std::vector<TComponent*> components;
+    bool destroying = false;
+};
+
+class TControl : public TComponent {
+public:
+    ~TControl() override;
+
+    TControl* Parent() const { return parent; }
+    void SetParent(TControl* newParent);
+
+    int Left() const { return left; }
+    int Top() const { return top; }
+    int Width() const { return width; }
+    int Height() const { return height; }
+    void SetLeft(int value) { SetBounds(value, top, width, height); }
+    void SetTop(int value) { SetBounds(left, value, width, height); }
+    void SetWidth(int value) { SetBounds(left, top, value, height); }
+    void SetHeight(int value) { SetBounds(left, top, width, value); }
+    virtual void SetBounds(int newLeft, int newTop, int newWidth, int newHeight);
+
+    bool Visible() const { return visible; }
+    void SetVisible(bool value);
+    bool Enabled() const { return enabled; }
+    // A disabled control takes no mouse input: the mouse goes through to what lies beneath.
+    void SetEnabled(bool value);
+    TAlign Align() const { return align; }
+    void SetAlign(TAlign value);
+
+    const std::vector<TControl*>& Controls() const { return children; }
+    // The Qt widget behind the control, for the platform's own use.
+    QWidget* Widget() const { return widget; }
+
+protected:
+    // The control takes ownership of widget.
+    TControl(TComponent* owner, QWidget* widget);
+    // Places the children that are aligned to an edge; called when the size changes.
+    void AlignControls();
+    // The area the children are placed in.
+    virtual int ClientWidth() const { return width; }
+    virtual int ClientHeight() const { return height; }
+
+private:
+    void ApplyBounds();
+
+    QWidget* widget;
+    TControl* parent = nullptr;
+    std::vector<TControl*> children;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool visible = true;
+    bool enabled = true;
+    TAlign align = TAlign::alNone;
+};

@@ -1,0 +1,115 @@
+// TShape painted with QPainter, and TTimer on QTimer.
+#include "ExtCtrls.h"
+
+#include "Application.h"
+#include "classes/Exception.h"
+#include "Widgets.h"
+
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+
+class TShapeWidget : public TGraphicWidget {
+public:
+    explicit TShapeWidget(const TShape* shape) : shape(shape) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QPen pen(ToQColor(shape->penColor));
+        pen.setWidth(shape->penWidth);
+        pen.setStyle(shape->penStyle == TPenStyle::psDot ? Qt::DotLine : Qt::SolidLine);
+        painter.setPen(shape->penWidth > 0 ? pen : QPen(Qt::NoPen));
+        painter.setBrush(ToQColor(shape->brushColor));
+
+        // The outline lies inside the bounds, half the pen on either side of the edge.
+        const int inset = shape->penWidth / 2;
+        const int w = width() - std::max(shape->penWidth, 1);
+        const int h = height() - std::max(shape->penWidth, 1);
+        if (shape->shape == TShapeType::stRectangle) {
+            painter.drawRect(inset, inset, w, h);
+        } else {
+            const int size = std::min(w, h);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.drawEllipse(inset + (w - size) / 2, inset + (h - size) / 2, size, size);
+        }
+    }
+
+private:
+    const TShape* shape;
+};
+
+TShape::TShape(TComponent* owner) : TControl(owner, new TShapeWidget(this)) {}
+
+void TShape::Changed()
+{
+    Widget()->update();
+}
+
+void TShape::SetShape(TShapeType value)
+{
+    shape = value;
+    Changed();
+}
+
+void TShape::SetBrushColor(TColor value)
+{
+    brushColor = value;
+    Changed();
+}
+
+void TShape::SetPenColor(TColor value)
+{
+    penColor = value;
+    Changed();
+}
+
+void TShape::SetPenStyle(TPenStyle value)
+{
+    penStyle = value;
+    Changed();
+}
+
+void TShape::SetPenWidth(int value)
+{
+    penWidth = value;
+    Changed();
+}
+
+TTimer::TTimer(TComponent* owner) : TComponent(owner), timer(new QTimer)
+{
+    QObject::connect(timer, &QTimer::timeout, [this] {
+        if (OnTimer)
+            Application->Guard(TEventSource::Input, [this] { OnTimer(this); });
+    });
+    Update();
+}
+
+TTimer::~TTimer()
+{
+    delete timer;
+}
+
+void TTimer::SetInterval(int milliseconds)
+{
+    interval = milliseconds;
+    Update();
+}
+
+void TTimer::SetEnabled(bool value)
+{
+    enabled = value;
+    Update();
+}
+
+void TTimer::Update()
+{
+    timer->stop();
+    if (!enabled || interval <= 0)
+        return;
+    timer->start(interval);
+    if (!timer->isActive())
+        throw EOutOfResources("Not enough timers available");
+}

@@ -1,0 +1,56 @@
+// TShape (rectangle or circle with brush and pen) and TTimer.
+#pragma once
+
+#include "Component.h"
+
+#include <functional>
+
+class QTimer;
+
+class TShape : public TControl {
+public:
+    explicit TShape(TComponent* owner);
+
+    TShapeType Shape() const { return shape; }
+    void SetShape(TShapeType value);
+    TColor BrushColor() const { return brushColor; }
+    void SetBrushColor(TColor value);
+    TColor PenColor() const { return penColor; }
+    void SetPenColor(TColor value);
+    TPenStyle PenStyle() const { return penStyle; }
+    void SetPenStyle(TPenStyle value);
+    int PenWidth() const { return penWidth; }
+    void SetPenWidth(int value);
+
+private:
+    void Changed();
+
+    TShapeType shape = TShapeType::stRectangle;
+    TColor brushColor = clWhite;
+    TColor penColor = clBlack;
+    TPenStyle penStyle = TPenStyle::psSolid;
+    int penWidth = 1;
+
+    friend class TShapeWidget;
+};
+
+class TTimer : public TComponent {
+public:
+    explicit TTimer(TComponent* owner);
+    ~TTimer() override;
+
+    int Interval() const { return interval; }
+    void SetInterval(int milliseconds);
+    bool Enabled() const { return enabled; }
+    // Raises EOutOfResources "Not enough timers available" when the system has no timer to give.
+    void SetEnabled(bool value);
+
+    std::function<void(TObject* sender)> OnTimer;
+
+private:
+    void Update();
+
+    QTimer* timer;
+    int interval = 1000;
+    bool enabled = true;
+};

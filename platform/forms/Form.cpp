@@ -1,0 +1,160 @@
+// TForm on a top-level QWidget.
+#include "Form.h"
+
+#include "Application.h"
+#include "Widgets.h"
+
+#include <QMouseEvent>
+#include <QPalette>
+
+namespace {
+
+// Outer minus client size of a window with the class library's sizeable border and caption.
+constexpr int DesignedFrameWidth = 8;
+constexpr int DesignedFrameHeight = 27;
+
+TMouseButton ToMouseButton(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::RightButton:
+        return TMouseButton::mbRight;
+    case Qt::MiddleButton:
+        return TMouseButton::mbMiddle;
+    default:
+        return TMouseButton::mbLeft;
+    }
+}
+
+TShiftState ToShiftState(const QMouseEvent& event)
+{
+    TShiftState shift;
+    shift.Shift = event.modifiers() & Qt::ShiftModifier;
+    shift.Alt = event.modifiers() & Qt::AltModifier;
+    shift.Ctrl = event.modifiers() & Qt::ControlModifier;
+    shift.Left = event.buttons() & Qt::LeftButton;
+    shift.Right = event.buttons() & Qt::RightButton;
+    shift.Middle = event.buttons() & Qt::MiddleButton;
+    return shift;
+}
+
+} // namespace
+
+class TFormWidget : public QWidget {
+public:
+    explicit TFormWidget(TForm* form) : form(form) {}
+    void Detach() { form = nullptr; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (form) {
+            const QPoint at = event->position().toPoint();
+            form->ReleaseMouse(ToMouseButton(event->button()), ToShiftState(*event), at.x(), at.y());
+        }
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (form)
+            form->AlignControls();
+    }
+
+private:
+    TForm* form;
+};
+
+TForm::TForm(TComponent* owner) : TControl(owner, new TFormWidget(this))
+{
+    Widget()->setFont(WindowFont());
+    Widget()->setAutoFillBackground(true);
+    SetColor(clBtnFace);
+}
+
+TForm::~TForm()
+{
+    BeginDestroy();
+    static_cast<TFormWidget*>(Widget())->Detach();
+    if (OnDestroy)
+        OnDestroy(this);
+    DestroyComponents();
+}
+
+String TForm::Caption() const
+{
+    return FromQString(Widget()->windowTitle());
+}
+
+void TForm::SetCaption(const String& text)
+{
+    Widget()->setWindowTitle(ToQString(text));
+}
+
+void TForm::SetColor(TColor value)
+{
+    color = value;
+    QPalette palette = Widget()->palette();
+    palette.setColor(QPalette::Window, ToQColor(value));
+    Widget()->setPalette(palette);
+}
+
+void TForm::SetBounds(int newLeft, int newTop, int newWidth, int newHeight)
+{
+    // Only a new position moves the window, so a change of size keeps where the user put it.
+    if (newLeft != Left() || newTop != Top())
+        Widget()->move(newLeft, newTop);
+    Widget()->resize(newWidth - FrameWidth(), newHeight - FrameHeight());
+    TControl::SetBounds(newLeft, newTop, newWidth, newHeight);
+}
+
+int TForm::ClientWidth() const
+{
+    return Widget()->width();
+}
+
+int TForm::ClientHeight() const
+{
+    return Widget()->height();
+}
+
+void TForm::SetClientWidth(int value)
+{
+    Widget()->resize(value, ClientHeight());
+    TControl::SetBounds(Left(), Top(), value + FrameWidth(), Height());
+}
+
+void TForm::SetClientHeight(int value)
+{
+    Widget()->resize(ClientWidth(), value);
+    TControl::SetBounds(Left(), Top(), Width(), value + FrameHeight());
+}
+
+int TForm::FrameWidth() const
+{
+    const int frame = Widget()->frameGeometry().width() - Widget()->width();
+    return frame > 0 ? frame : DesignedFrameWidth;
+}
+
+int TForm::FrameHeight() const
+{
+    const int frame = Widget()->frameGeometry().height() - Widget()->height();
+    return frame > 0 ? frame : DesignedFrameHeight;
+}
+
+void TForm::Show()
+{
+    Widget()->show();
+}
+
+void TForm::Close()
+{
+    Widget()->close();
+}
+
+void TForm::ReleaseMouse(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (OnMouseUp)
+        Application->Guard(TEventSource::Input, [&] { OnMouseUp(this, button, shift, x, y); });
+}

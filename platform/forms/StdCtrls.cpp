@@ -1,0 +1,238 @@
+// TLabel painted by hand (so its size rules are the class library's), and Qt's own button,
+// combo box and group box.
+#include "StdCtrls.h"
+
+#include "Application.h"
+#include "classes/Exception.h"
+#include "Widgets.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include <algorithm>
+#include <limits>
+
+class TLabelWidget : public TGraphicWidget {
+public:
+    explicit TLabelWidget(const TLabel* label) : label(label) {}
+
+    int Flags() const
+    {
+        return int(ToQtAlignment(label->alignment)) | Qt::AlignTop | (label->wordWrap ? Qt::TextWordWrap : 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), ToQColor(label->color));
+        painter.setPen(ToQColor(clWindowText));
+        painter.drawText(rect(), Flags(), ToQString(label->caption));
+    }
+
+private:
+    const TLabel* label;
+};
+
+TLabel::TLabel(TComponent* owner) : TControl(owner, new TLabelWidget(this)) {}
+
+void TLabel::SetCaption(const String& text)
+{
+    caption = text;
+    Changed();
+}
+
+void TLabel::SetColor(TColor value)
+{
+    color = value;
+    Changed();
+}
+
+void TLabel::SetAlignment(TAlignment value)
+{
+    alignment = value;
+    Changed();
+}
+
+void TLabel::SetAutoSize(bool value)
+{
+    autoSize = value;
+    Changed();
+}
+
+void TLabel::SetWordWrap(bool value)
+{
+    wordWrap = value;
+    Changed();
+}
+
+void TLabel::Changed()
+{
+    if (autoSize) {
+        const auto* widget = static_cast<TLabelWidget*>(Widget());
+        const QFontMetrics metrics(widget->font());
+        const int available = wordWrap ? Width() : std::numeric_limits<short>::max();
+        const QRect needed =
+            metrics.boundingRect(QRect(0, 0, available, std::numeric_limits<short>::max()), widget->Flags(),
+                                 ToQString(caption));
+        const int height = std::max(needed.height(), metrics.height());
+        SetBounds(Left(), Top(), wordWrap ? std::max(Width(), needed.width()) : needed.width(), height);
+    }
+    Widget()->update();
+}
+
+TButton::TButton(TComponent* owner) : TControl(owner, new QPushButton)
+{
+    QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked, [this] {
+        if (OnClick)
+            Application->Guard(TEventSource::Input, [this] { OnClick(this); });
+    });
+}
+
+String TButton::Caption() const
+{
+    return FromQString(static_cast<QPushButton*>(Widget())->text());
+}
+
+void TButton::SetCaption(const String& text)
+{
+    static_cast<QPushButton*>(Widget())->setText(ToQString(text));
+}
+
+void TButton::Click()
+{
+    if (Enabled())
+        static_cast<QPushButton*>(Widget())->click();
+}
+
+namespace {
+
+// Qt makes the first item of an empty editable combo box current, which would replace the
+// typed text; the class library leaves the text alone whatever happens to the list.
+class KeepText {
+public:
+    explicit KeepText(QComboBox& combo) : combo(combo), text(combo.currentText()) {}
+    ~KeepText()
+    {
+        combo.setCurrentIndex(-1);
+        combo.setEditText(text);
+    }
+    KeepText(const KeepText&) = delete;
+    KeepText& operator=(const KeepText&) = delete;
+
+private:
+    QComboBox& combo;
+    QString text;
+};
+
+} // namespace
+
+QComboBox& TComboItems::Combo() const
+{
+    return *static_cast<QComboBox*>(owner.Widget());
+}
+
+int TComboItems::Count() const
+{
+    return Combo().count();
+}
+
+String TComboItems::Strings(int index) const
+{
+    CheckIndex(index, Count() - 1);
+    return FromQString(Combo().itemText(index));
+}
+
+void TComboItems::Add(const String& item)
+{
+    Insert(Count(), item);
+}
+
+void TComboItems::Insert(int index, const String& item)
+{
+    CheckIndex(index, Count());
+    KeepText keep(Combo());
+    Combo().insertItem(index, ToQString(item));
+}
+
+void TComboItems::Delete(int index)
+{
+    CheckIndex(index, Count() - 1);
+    KeepText keep(Combo());
+    Combo().removeItem(index);
+}
+
+void TComboItems::Clear()
+{
+    KeepText keep(Combo());
+    Combo().clear();
+}
+
+int TComboItems::IndexOf(const String& text) const
+{
+    const QString wanted = ToQString(text);
+    for (int i = 0; i < Count(); ++i)
+        if (QString::compare(Combo().itemText(i), wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TComboItems::CheckIndex(int index, int last) const
+{
+    if (index < 0 || index > last)
+        throw Exception("List index out of bounds");
+}
+
+TComboBox::TComboBox(TComponent* owner) : TControl(owner, new QComboBox), items(*this)
+{
+    auto* combo = static_cast<QComboBox*>(Widget());
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+}
+
+String TComboBox::Text() const
+{
+    return FromQString(static_cast<QComboBox*>(Widget())->currentText());
+}
+
+void TComboBox::SetText(const String& text)
+{
+    static_cast<QComboBox*>(Widget())->setEditText(ToQString(text));
+}
+
+namespace {
+
+class TGroupBoxWidget : public QGroupBox {
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+};
+
+} // namespace
+
+TGroupBox::TGroupBox(TComponent* owner) : TControl(owner, new TGroupBoxWidget)
+{
+    Widget()->setAutoFillBackground(true);
+}
+
+String TGroupBox::Caption() const
+{
+    return FromQString(static_cast<QGroupBox*>(Widget())->title());
+}
+
+void TGroupBox::SetCaption(const String& text)
+{
+    static_cast<QGroupBox*>(Widget())->setTitle(ToQString(text));
+}
+
+void TGroupBox::SetColor(TColor value)
+{
+    QPalette palette = Widget()->palette();
+    palette.setColor(QPalette::Window, ToQColor(value));
+    Widget()->setPalette(palette);
+}

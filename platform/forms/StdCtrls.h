@@ -1,0 +1,100 @@
+// TLabel, TButton, TComboBox with its item list, and TGroupBox.
+#pragma once
+
+#include "Component.h"
+#include "classes/SysUtils.h"
+
+#include <functional>
+
+class QComboBox;
+
+using TClickEvent = std::function<void(TObject* sender)>;
+
+class TLabel : public TControl {
+public:
+    explicit TLabel(TComponent* owner);
+
+    const String& Caption() const { return caption; }
+    void SetCaption(const String& text);
+    // The background; the text is drawn in the window text colour.
+    TColor Color() const { return color; }
+    void SetColor(TColor value);
+    TAlignment Alignment() const { return alignment; }
+    void SetAlignment(TAlignment value);
+    // With AutoSize the label fits its text: one line wide, or with WordWrap as high as the
+    // wrapped lines, widened only for a word longer than the label.
+    bool AutoSize() const { return autoSize; }
+    void SetAutoSize(bool value);
+    bool WordWrap() const { return wordWrap; }
+    void SetWordWrap(bool value);
+
+private:
+    void Changed();
+
+    String caption;
+    TColor color = clBtnFace;
+    TAlignment alignment = TAlignment::taLeftJustify;
+    bool autoSize = true;
+    bool wordWrap = false;
+
+    friend class TLabelWidget;
+};
+
+class TButton : public TControl {
+public:
+    explicit TButton(TComponent* owner);
+
+    String Caption() const;
+    void SetCaption(const String& text);
+    // Presses the button as a click does; a disabled button ignores it.
+    void Click();
+
+    TClickEvent OnClick;
+};
+
+class TComboBox;
+
+// The item list of a combo box, in the order the program puts the items in.
+class TComboItems {
+public:
+    int Count() const;
+    String Strings(int index) const;
+    void Add(const String& item);
+    void Insert(int index, const String& item);
+    void Delete(int index);
+    void Clear();
+    // The index of the first item equal to text regardless of letter case, or -1.
+    int IndexOf(const String& text) const;
+
+private:
+    explicit TComboItems(TComboBox& owner) : owner(owner) {}
+    void CheckIndex(int index, int last) const;
+    QComboBox& Combo() const;
+
+    TComboBox& owner;
+    friend class TComboBox;
+};
+
+// An editable drop-down combo box: a text and a list of items to pick from.
+class TComboBox : public TControl {
+public:
+    explicit TComboBox(TComponent* owner);
+
+    String Text() const;
+    void SetText(const String& text);
+    TComboItems& Items() { return items; }
+    const TComboItems& Items() const { return items; }
+
+private:
+    TComboItems items;
+    friend class TComboItems;
+};
+
+class TGroupBox : public TControl {
+public:
+    explicit TGroupBox(TComponent* owner);
+
+    String Caption() const;
+    void SetCaption(const String& text);
+    void SetColor(TColor value);
+};

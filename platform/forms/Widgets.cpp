@@ -1,0 +1,65 @@
+// Colour, text and font conversions between the class library and Qt.
+#include "Widgets.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPalette>
+
+QColor ToQColor(TColor color)
+{
+    const QPalette palette = QApplication::palette();
+    switch (color) {
+    case clBtnFace:
+        return palette.color(QPalette::Window);
+    case clWindowText:
+        return palette.color(QPalette::WindowText);
+    default:
+        return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+    }
+}
+
+QString ToQString(const String& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+String FromQString(const QString& text)
+{
+    return text.toLatin1().toStdString();
+}
+
+Qt::Alignment ToQtAlignment(TAlignment alignment)
+{
+    switch (alignment) {
+    case TAlignment::taCenter:
+        return Qt::AlignHCenter;
+    case TAlignment::taRightJustify:
+        return Qt::AlignRight;
+    case TAlignment::taLeftJustify:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+QFont WindowFont()
+{
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"});
+    font.setPixelSize(11);
+    return font;
+}
+
+void TGraphicWidget::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void TGraphicWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void TGraphicWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+}

@@ -1,0 +1,77 @@
+// TWSocket: a TCP socket component on Qt Network whose events all arrive on the GUI thread.
+#pragma once
+
+#include "classes/Exception.h"
+#include "classes/SysUtils.h"
+#include "forms/Component.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+enum class TSocketState { wsClosed, wsConnecting, wsConnected, wsListening };
+
+// The handle of an accepted connection, as Accept gives it and Dup takes it.
+using TSocket = std::intptr_t;
+
+// Every event passes the socket and an error code: 0, or what went wrong.
+using TSessionEvent = std::function<void(TObject* sender, std::uint16_t error)>;
+
+// A failure of the socket layer; ErrorCode is the system's errno value, or 0.
+class ESocketException : public Exception {
+public:
+    ESocketException(const String& message, int errorCode) : Exception(message), ErrorCode(errorCode) {}
+    int ErrorCode;
+};
+
+class TWSocket : public TComponent {
+public:
+    explicit TWSocket(TComponent* owner);
+    ~TWSocket() override;
+
+    const String& Addr() const;
+    void SetAddr(const String& value);
+    const String& Port() const;
+    void SetPort(const String& value);
+    const String& Proto() const;
+    void SetProto(const String& value);
+    TSocketState State() const;
+
+    // Binds Addr:Port and listens. Raises ESocketException whose message names the failing
+    // socket function and the system's error text.
+    void Listen();
+    // Takes the pending incoming connection; the socket goes on listening.
+    TSocket Accept();
+    // Adopts an accepted connection, which is connected at once, without OnSessionConnected.
+    // A connection held before is closed first, without OnSessionClosed.
+    void Dup(TSocket handle);
+    // Starts an attempt on Addr (blanks trimmed; a dotted IPv4 address or a host name, looked
+    // up without blocking) and Port. Raises when the attempt cannot get under way: no address,
+    // a port that is not a number from 1 to 65535, or a socket that is not closed. The outcome
+    // arrives as OnSessionConnected: error 0 for a connection, otherwise the failure, after
+    // which the socket is closed again without OnSessionClosed (there was no session).
+    void Connect();
+    // Closes the socket, dropping unsent data. Raises OnSessionClosed for a connection that
+    // was open, except while the owner is being destroyed.
+    void Close();
+
+    // Copies at most size pending bytes into buffer and returns their count; 0 when the peer
+    // has closed and nothing is left; -1 when nothing could be read.
+    int Receive(void* buffer, int size);
+    // Queues the bytes of text after those of earlier sends and returns their count. Raises
+    // ESocketException when the socket is not connected.
+    int SendStr(const String& text);
+    // The peer's dotted IPv4 address, or "error" when not connected.
+    String GetPeerAddr() const;
+
+    TSessionEvent OnSessionAvailable;
+    TSessionEvent OnSessionConnected;
+    // Raised while bytes are pending, again at once after each handler that read some, and
+    // once more before OnSessionClosed. An exception from it is dropped without a report.
+    TSessionEvent OnDataAvailable;
+    TSessionEvent OnSessionClosed;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
