@@ -1,5 +1,15 @@
-// The board window right after start: its controls, texts, states and colours.
+// The board window right after start, and mouse releases reaching the window's handler.
 #include "board/BoardFixture.h"
+
+namespace {
+
+struct Release {
+    TMouseButton Button;
+    int X;
+    int Y;
+};
+
+} // namespace
 
 class WindowTest : public QObject {
     Q_OBJECT
@@ -9,6 +19,13 @@ private slots:
     void cleanup() { harness.reset(); }
 
     void startsEmptyAndUnconnected();
+    void cellsAndIndicatorsStartAsDesigned();
+    void startWritesNoHistoryFile();
+    void releasesReachTheWindowInClientCoordinates_data();
+    void releasesReachTheWindowInClientCoordinates();
+    void releaseOutsideTheWindowAfterPressInside();
+    void releaseOverAControlStaysWithTheControl();
+    void closingTheWindowDestroysTheBoard();
 
 private:
     std::unique_ptr<BoardHarness> harness;
@@ -17,9 +34,147 @@ private:
 void WindowTest::startsEmptyAndUnconnected()
 {
     TGameBoard& board = harness->Create();
+    QCOMPARE(board.Caption(), String("LumaDuel"));
+    QCOMPARE(board.ClientWidth(), 329);
+    QCOMPARE(board.ClientHeight(), 536);
+    for (const TLabel* label : {board.AwayStatusLabel, board.NumLitLabel, board.LocTimeLabel, board.AwayTimeLabel})
+        QCOMPARE(label->Caption(), String());
     QCOMPARE(board.StatusBar1->SimpleText(), String());
+    QCOMPARE(board.eHost->Text(), String());
+    QCOMPARE(board.eHost->Items().Count(), 0);
+
     QVERIFY(board.bConnect->Enabled());
-    QVERIFY(!board.bSend->Enabled());
+    QVERIFY(board.bScores->Enabled());
+    QVERIFY(board.eHost->Enabled());
+    for (const TButton* button : {board.bSend, board.bAccept, board.bPlayAgain, board.bStartSolve})
+        QVERIFY(!button->Enabled());
+    QVERIFY(!board.ScoreBox->Visible());
+    QVERIFY(!board.UpDownScores->Visible());
+    QVERIFY(!board.Timer->Enabled());
+    QCOMPARE(board.bScores->Caption(), String(">>>"));
+    QCOMPARE(board.ScoreBox->Caption(), String("  You       Opponent"));
+    QCOMPARE(board.UpDownScores->Min(), -20000);
+    QCOMPARE(board.UpDownScores->Max(), 0);
+    QCOMPARE(board.UpDownScores->Position(), 0);
+
+    BoardProbe& probe = harness->Probe();
+    QCOMPARE(probe.Mode(), 1);
+    QCOMPARE(probe.InSession(), 0);
+    QCOMPARE(probe.PatternSent(), 0);
+    QCOMPARE(probe.AwayReady(), 0);
+    QCOMPARE(probe.LocDone(), 0);
+    QCOMPARE(probe.AwayDone(), 0);
+    QCOMPARE(probe.NumGames(), 0);
+    QCOMPARE(probe.NumHosts(), 0);
+    QCOMPARE(probe.LocPattern(), TCells{});
+    QCOMPARE(probe.AwayPattern(), TCells{});
+}
+
+void WindowTest::cellsAndIndicatorsStartAsDesigned()
+{
+    harness->Create();
+    for (int x = 0; x < BoardSize; ++x)
+        for (int y = 0; y < BoardSize; ++y) {
+            const TShape* top = LocShapes[CellIndex(x, y)];
+            const TShape* bottom = AwayShapes[CellIndex(x, y)];
+            QCOMPARE(top->Left(), 48 * x);
+            QCOMPARE(top->Top(), 48 * y);
+            QCOMPARE(bottom->Left(), 48 * x);
+            QCOMPARE(bottom->Top(), 48 * y + 250);
+            for (const TShape* cell : {top, bottom}) {
+                QCOMPARE(cell->Width(), 40);
+                QCOMPARE(cell->Height(), 40);
+                QCOMPARE(cell->PenColor(), clBlack);
+                QVERIFY(cell->Shape() == TShapeType::stRectangle);
+                QVERIFY(!cell->Enabled());
+            }
+            QCOMPARE(top->BrushColor(), TColor{0x000000});
+            QCOMPARE(bottom->BrushColor(), TColor{0x808080});
+        }
+
+    const TGameBoard& board = harness->Board();
+    QCOMPARE(board.SolvableImg->BrushColor(), TColor{0x808080});
+    QCOMPARE(board.SolvableImg->PenColor(), TColor{0x008000});
+    QVERIFY(board.SolvableImg->PenStyle() == TPenStyle::psSolid);
+    QCOMPARE(board.SolvableImg->PenWidth(), 2);
+    QCOMPARE(board.NotSolvableImg->BrushColor(), TColor{0x808080});
+    QCOMPARE(board.NotSolvableImg->PenColor(), TColor{0x0000FF});
+    QVERIFY(board.NotSolvableImg->PenStyle() == TPenStyle::psDot);
+    QCOMPARE(board.NotSolvableImg->PenWidth(), 2);
+    QCOMPARE(board.Shape1->PenColor(), TColor{0xFF0000});
+}
+
+void WindowTest::startWritesNoHistoryFile()
+{
+    harness->Create();
+    QVERIFY(!QFile::exists(harness->FilePath("lumaduel.dat")));
+}
+
+void WindowTest::releasesReachTheWindowInClientCoordinates_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QPoint>("at");
+    const std::pair<const char*, Qt::MouseButton> buttons[] = {
+        {"left", Qt::LeftButton}, {"right", Qt::RightButton}, {"middle", Qt::MiddleButton}};
+    const std::pair<const char*, QPoint> places[] = {
+        {"top cell", {10, 10}}, {"bottom cell", {100, 300}}, {"gap", {44, 20}}, {"between the boards", {20, 240}}};
+    for (const auto& [buttonName, button] : buttons)
+        for (const auto& [placeName, at] : places)
+            QTest::addRow("%s, %s", buttonName, placeName) << int(button) << at;
+}
+
+void WindowTest::releasesReachTheWindowInClientCoordinates()
+{
+    QFETCH(int, button);
+    QFETCH(QPoint, at);
+    TGameBoard& board = harness->Create();
+    std::vector<Release> releases;
+    board.OnMouseUp = [&](TObject* sender, TMouseButton pressed, TShiftState, int x, int y) {
+        QCOMPARE(sender, static_cast<TObject*>(&board));
+        releases.push_back({pressed, x, y});
+    };
+
+    QTest::mouseClick(board.Widget()->windowHandle(), Qt::MouseButton(button), {}, at);
+    QCOMPARE(releases.size(), std::size_t{1});
+    const TMouseButton expected = button == Qt::RightButton    ? TMouseButton::mbRight
+                                  : button == Qt::MiddleButton ? TMouseButton::mbMiddle
+                                                               : TMouseButton::mbLeft;
+    QVERIFY(releases[0].Button == expected);
+    QCOMPARE(releases[0].X, at.x());
+    QCOMPARE(releases[0].Y, at.y());
+}
+
+void WindowTest::releaseOutsideTheWindowAfterPressInside()
+{
+    TGameBoard& board = harness->Create();
+    std::vector<Release> releases;
+    board.OnMouseUp = [&](TObject*, TMouseButton pressed, TShiftState, int x, int y) {
+        releases.push_back({pressed, x, y});
+    };
+    QWindow* window = board.Widget()->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(-15, -30));
+    QCOMPARE(releases.size(), std::size_t{1});
+    QCOMPARE(releases[0].X, -15);
+    QCOMPARE(releases[0].Y, -30);
+}
+
+void WindowTest::releaseOverAControlStaysWithTheControl()
+{
+    TGameBoard& board = harness->Create();
+    int releases = 0;
+    board.OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++releases; };
+    QTest::mouseClick(board.Widget()->windowHandle(), Qt::LeftButton, {}, QPoint(300, 20));
+    QTest::mouseClick(board.Widget()->windowHandle(), Qt::LeftButton, {}, QPoint(250, 325));
+    QTest::mouseClick(board.Widget()->windowHandle(), Qt::LeftButton, {}, QPoint(260, 30));
+    QCOMPARE(releases, 0);
+}
+
+void WindowTest::closingTheWindowDestroysTheBoard()
+{
+    harness->Create();
+    harness->Destroy();
+    QVERIFY(!QFile::exists(harness->FilePath("lumaduel.dat")));
 }
 
 BOARD_TEST_MAIN(WindowTest)

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need, builds everything and runs every test headless.
+# The tests that need an X server start and stop their own Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. tools/packages.sh
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+build_lumaduel
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+trap 'rm -rf "$runtime"' EXIT
+XDG_RUNTIME_DIR=$runtime ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@"
