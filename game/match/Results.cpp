@@ -1,0 +1,44 @@
+// The solve clock, the local finish and the results of a game.
+#include "window/GameBoard.h"
+
+#include "match/SolveTime.h"
+#include "net/Messages.h"
+
+void TGameBoard::TimerTimer(TObject*)
+{
+    const TDateTime now = Time();
+    const std::int32_t t = Tenths(Elapsed(SolveStart, now));
+    LocTimeLabel->SetCaption(RunningTimeText(t));
+}
+
+void TGameBoard::EndSolve()
+{
+    NumLitLabel->SetCaption("Done!  Sending...");
+    SolveEnd = Time();
+    const std::int32_t h = Hundredths(Elapsed(SolveStart, SolveEnd));
+    InPlaySock->SendStr(FinishMessage(h));
+    LocDone = true;
+    Timer->SetEnabled(false);
+    LocTimeLabel->SetCaption(FinalTimeText(h));
+    SetMode(1);
+    if (AwayDone)
+        FinishGame();
+}
+
+void TGameBoard::FinishGame()
+{
+    const std::int32_t h = Hundredths(Elapsed(SolveStart, SolveEnd));
+    LocTimeLabel->SetCaption(FinalTimeText(h));
+    const std::int32_t a = StrToInt(AwayTime);
+    AwayTimeLabel->SetCaption(FinalTimeText(a));
+    ScoreLines.Insert(0, AwayTime);
+    ScoreLines.Insert(0, IntToStr(h));
+    ++NumGames;
+    SaveHistory();
+    ShowScores();
+    bPlayAgain->SetEnabled(true);
+    bSend->SetEnabled(false);
+    bStartSolve->SetEnabled(false);
+    NumLitLabel->SetCaption("");
+    AwayStatusLabel->SetCaption("Game Over");
+}

@@ -1,0 +1,435 @@
+// Whole games against a scripted peer: phases, texts, buttons, the clock, the bytes sent and
+// the results recorded.
+#include "board/BoardFixture.h"
+
+namespace {
+
+constexpr double HundredthsPerDay = 8'640'000.0;
+constexpr double SolveStartsAt = 0.25;
+
+// The pattern one press of (2, 2) makes: solved again by one click on the same cell.
+const QByteArray PressAtCentre = "OOOOO"
+                                 "OOXOO"
+                                 "OXXXO"
+                                 "OOXOO"
+                                 "OOOOO";
+// The pattern one press of (0, 0) makes, drawn on the top board by three clicks.
+const QByteArray PressAtCorner = "XXOOO"
+                                 "XOOOO"
+                                 "OOOOO"
+                                 "OOOOO"
+                                 "OOOOO";
+const QByteArray AllDark(25, 'O');
+
+QString Text(const String& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+class MatchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void wholeGame_data();
+    void wholeGame();
+    void runningClockFollowsTheTimeOfDay();
+    void puzzleArrivingBeforeSend();
+    void puzzleArrivingAfterSend();
+    void puzzleWithoutLitCells();
+    void playAgain_data();
+    void playAgain();
+    void secondRequestCarriesOverIntoTheNextGame();
+    void peerClosingWhileSolving();
+    void opponentTimeConversion_data();
+    void opponentTimeConversion();
+    void repeatedFinishIsRecordedOnce();
+    void failedFinishSendKeepsTheClockRunning();
+
+private:
+    TGameBoard& Board() { return harness->Board(); }
+    BoardProbe& Probe() { return harness->Probe(); }
+    void Connect();
+    void Click(TButton* button);
+    void ClickTop(int x, int y);
+    void ClickBottom(int x, int y);
+    void SendPuzzle(const QByteArray& pattern);
+    void DrawAndSendCorner();
+    void StartSolving();
+    void SolveAfter(std::int32_t hundredths);
+    void PlayToGameOver(const QByteArray& awayFinish);
+
+    std::unique_ptr<BoardHarness> harness;
+    std::unique_ptr<QTcpSocket> peer;
+    TDateTime now = 0;
+};
+
+void MatchTest::init()
+{
+    harness = std::make_unique<BoardHarness>();
+    now = SolveStartsAt;
+    SetTimeSource([this] { return now; });
+    harness->Create();
+}
+
+void MatchTest::cleanup()
+{
+    peer.reset();
+    harness.reset();
+}
+
+void MatchTest::Connect()
+{
+    peer = harness->ConnectPeer();
+    QVERIFY(peer);
+    Click(Board().bAccept);
+    QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "Create a Pattern");
+}
+
+void MatchTest::Click(TButton* button)
+{
+    QTest::mouseClick(button->Widget(), Qt::LeftButton);
+}
+
+void MatchTest::ClickTop(int x, int y)
+{
+    QTest::mouseClick(Board().Widget()->windowHandle(), Qt::LeftButton, {}, QPoint(48 * x + 20, 48 * y + 20));
+}
+
+void MatchTest::ClickBottom(int x, int y)
+{
+    QTest::mouseClick(Board().Widget()->windowHandle(), Qt::LeftButton, {}, QPoint(48 * x + 20, 48 * y + 270));
+}
+
+void MatchTest::SendPuzzle(const QByteArray& pattern)
+{
+    BoardHarness::SendFromPeer(*peer, pattern);
+    QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Opponent Ready!");
+}
+
+void MatchTest::DrawAndSendCorner()
+{
+    ClickTop(0, 0);
+    ClickTop(1, 0);
+    ClickTop(0, 1);
+    QVERIFY(Board().bSend->Enabled());
+    Click(Board().bSend);
+    QCOMPARE(BoardHarness::ReadPeer(*peer, 25), PressAtCorner);
+    QVERIFY(!Board().bSend->Enabled());
+}
+
+void MatchTest::StartSolving()
+{
+    QVERIFY(Board().bStartSolve->Enabled());
+    Click(Board().bStartSolve);
+    QCOMPARE(Text(Board().NumLitLabel->Caption()), "0");
+    QVERIFY(!Board().bStartSolve->Enabled());
+    QVERIFY(Board().Timer->Enabled());
+    QCOMPARE(Probe().Mode(), 2);
+}
+
+void MatchTest::SolveAfter(std::int32_t hundredths)
+{
+    now = SolveStartsAt + hundredths / HundredthsPerDay;
+    ClickBottom(2, 2);
+}
+
+void MatchTest::PlayToGameOver(const QByteArray& awayFinish)
+{
+    Connect();
+    DrawAndSendCorner();
+    SendPuzzle(PressAtCentre);
+    StartSolving();
+    SolveAfter(1205);
+    QCOMPARE(BoardHarness::ReadPeer(*peer, 6), QByteArray("DO1205"));
+    BoardHarness::SendFromPeer(*peer, awayFinish);
+}
+
+void MatchTest::wholeGame_data()
+{
+    QTest::addColumn<bool>("localFinishesFirst");
+    QTest::newRow("this player finishes first") << true;
+    QTest::newRow("the opponent finishes first") << false;
+}
+
+void MatchTest::wholeGame()
+{
+    QFETCH(bool, localFinishesFirst);
+    Connect();
+    DrawAndSendCorner();
+    QVERIFY(!Board().bStartSolve->Enabled());
+    SendPuzzle(PressAtCentre);
+    QVERIFY(Board().bStartSolve->Enabled());
+    for (int i = 0; i < CellCount; ++i)
+        QCOMPARE(AwayShapes[i]->BrushColor(), clGray);
+
+    StartSolving();
+    for (int x = 0; x < BoardSize; ++x)
+        for (int y = 0; y < BoardSize; ++y) {
+            const bool lit = PressAtCentre[y * BoardSize + x] == 'X';
+            QCOMPARE(AwayShapes[CellIndex(x, y)]->BrushColor(), lit ? clWhite : clBlack);
+        }
+
+    if (localFinishesFirst) {
+        SolveAfter(1205);
+        QCOMPARE(Text(Board().NumLitLabel->Caption()), "Done!  Sending...");
+        QCOMPARE(Text(Board().LocTimeLabel->Caption()), "12.05");
+        QVERIFY(!Board().Timer->Enabled());
+        QCOMPARE(Probe().Mode(), 1);
+        QCOMPARE(BoardHarness::ReadPeer(*peer, 6), QByteArray("DO1205"));
+        QVERIFY(ScoreLines.Count() == 0);
+        BoardHarness::SendFromPeer(*peer, "DO934");
+        QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
+    } else {
+        BoardHarness::SendFromPeer(*peer, "DO934");
+        QTRY_COMPARE(Text(Board().NumLitLabel->Caption()), "They're Done!");
+        QCOMPARE(Text(Probe().AwayTime()), "934");
+        SolveAfter(1205);
+        QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
+        QCOMPARE(BoardHarness::ReadPeer(*peer, 6), QByteArray("DO1205"));
+    }
+
+    QCOMPARE(Text(Board().NumLitLabel->Caption()), "");
+    QCOMPARE(Text(Board().LocTimeLabel->Caption()), "12.05");
+    QCOMPARE(Text(Board().AwayTimeLabel->Caption()), "9.34");
+    QCOMPARE(ScoreLines.Count(), 2);
+    QCOMPARE(Text(ScoreLines.Strings(0)), "1205");
+    QCOMPARE(Text(ScoreLines.Strings(1)), "934");
+    QCOMPARE(Probe().NumGames(), 1);
+    QVERIFY(harness->ReadFile("lumaduel.dat").startsWith("1\r\n1\r\n0\r\n127.0.0.1\r\n1205\r\n934\r\n"));
+    QVERIFY(Board().bPlayAgain->Enabled());
+    QVERIFY(!Board().bSend->Enabled());
+    QVERIFY(!Board().bStartSolve->Enabled());
+
+    // A click on the solved board does nothing more.
+    ClickBottom(2, 2);
+    QCOMPARE(AwayShapes[CellIndex(2, 2)]->BrushColor(), clBlack);
+    QCOMPARE(Probe().NumGames(), 1);
+}
+
+void MatchTest::runningClockFollowsTheTimeOfDay()
+{
+    Connect();
+    DrawAndSendCorner();
+    SendPuzzle(PressAtCentre);
+    StartSolving();
+    now = SolveStartsAt + 12530 / HundredthsPerDay;
+    QTRY_COMPARE(Text(Board().LocTimeLabel->Caption()), "125.3");
+    // Solved across midnight: started 3 s before it, solved 9.12 s after it.
+    now = 1.0 - 300 / HundredthsPerDay;
+    Probe().SolveStart() = now;
+    now = 912 / HundredthsPerDay;
+    QTRY_COMPARE(Text(Board().LocTimeLabel->Caption()), "12.1");
+    ClickBottom(2, 2);
+    QCOMPARE(Text(Board().LocTimeLabel->Caption()), "12.12");
+    QCOMPARE(BoardHarness::ReadPeer(*peer, 6), QByteArray("DO1212"));
+}
+
+void MatchTest::puzzleArrivingBeforeSend()
+{
+    Connect();
+    SendPuzzle(PressAtCentre);
+    QVERIFY(!Board().bStartSolve->Enabled());
+    QCOMPARE(Probe().NumLit(), 5);
+    DrawAndSendCorner();
+    QVERIFY(Board().bStartSolve->Enabled());
+}
+
+void MatchTest::puzzleArrivingAfterSend()
+{
+    Connect();
+    DrawAndSendCorner();
+    QCOMPARE(Probe().PatternSent(), 1);
+    SendPuzzle(PressAtCentre);
+    QVERIFY(Board().bStartSolve->Enabled());
+}
+
+void MatchTest::puzzleWithoutLitCells()
+{
+    Connect();
+    DrawAndSendCorner();
+    SendPuzzle(AllDark);
+    QCOMPARE(Probe().NumLit(), 0);
+    StartSolving();
+    QCOMPARE(Text(Board().NumLitLabel->Caption()), "0");
+
+    ClickBottom(2, 2);
+    QCOMPARE(Probe().NumLit(), 5);
+    QCOMPARE(Probe().Mode(), 2);
+    SolveAfter(700);
+    QCOMPARE(Probe().NumLit(), 0);
+    QCOMPARE(Text(Board().NumLitLabel->Caption()), "Done!  Sending...");
+    QCOMPARE(BoardHarness::ReadPeer(*peer, 5), QByteArray("DO700"));
+}
+
+void MatchTest::playAgain_data()
+{
+    QTest::addColumn<bool>("localAsksFirst");
+    QTest::newRow("this player asks first") << true;
+    QTest::newRow("the opponent asks first") << false;
+}
+
+void MatchTest::playAgain()
+{
+    QFETCH(bool, localAsksFirst);
+    PlayToGameOver("DO934");
+    QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
+
+    if (localAsksFirst) {
+        Click(Board().bPlayAgain);
+        QCOMPARE(BoardHarness::ReadPeer(*peer, 9), QByteArray("PLAYAGAIN"));
+        QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "Waiting for Opponent");
+        QVERIFY(Board().bPlayAgain->Enabled());
+        BoardHarness::SendFromPeer(*peer, "PLAYAGAIN");
+        QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "New Game Started");
+    } else {
+        BoardHarness::SendFromPeer(*peer, "PLAYAGAIN");
+        QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Wanna Play Again?");
+        QCOMPARE(LocShapes[CellIndex(0, 0)]->BrushColor(), clWhite);
+        Click(Board().bPlayAgain);
+        QCOMPARE(BoardHarness::ReadPeer(*peer, 9), QByteArray("PLAYAGAIN"));
+        QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "New Game Started");
+    }
+
+    for (int i = 0; i < CellCount; ++i) {
+        QCOMPARE(LocShapes[i]->BrushColor(), clBlack);
+        QCOMPARE(AwayShapes[i]->BrushColor(), clGray);
+    }
+    QCOMPARE(Probe().LocPattern(), TCells{});
+    QCOMPARE(Text(Board().LocTimeLabel->Caption()), "");
+    QCOMPARE(Text(Board().AwayTimeLabel->Caption()), "");
+    QVERIFY(!Board().bPlayAgain->Enabled());
+    QVERIFY(!Board().bSend->Enabled());
+    QCOMPARE(Probe().PatternSent(), 0);
+    QCOMPARE(Probe().AwayReady(), 0);
+    QCOMPARE(Probe().LocWantsReplay(), 0);
+    QCOMPARE(Probe().AwayWantsReplay(), 0);
+    // The indicators keep the last pattern's state until the next click on the top board.
+    QCOMPARE(Board().SolvableImg->BrushColor(), clGreen);
+    QCOMPARE(Probe().InSession(), 1);
+    QCOMPARE(Probe().NumGames(), 1);
+}
+
+void MatchTest::secondRequestCarriesOverIntoTheNextGame()
+{
+    PlayToGameOver("DO934");
+    QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
+    BoardHarness::SendFromPeer(*peer, "PLAYAGAIN");
+    QTRY_COMPARE(Probe().AwayWantsReplay(), 1);
+    Click(Board().bPlayAgain);
+    QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "New Game Started");
+
+    BoardHarness::SendFromPeer(*peer, "PLAYAGAIN");
+    QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Wanna Play Again?");
+    QCOMPARE(Probe().AwayWantsReplay(), 1);
+    QCOMPARE(Probe().LocWantsReplay(), 0);
+    QVERIFY(!Board().bPlayAgain->Enabled());
+}
+
+void MatchTest::peerClosingWhileSolving()
+{
+    Connect();
+    DrawAndSendCorner();
+    SendPuzzle(PressAtCentre);
+    StartSolving();
+    ClickBottom(0, 0);
+    peer->disconnectFromHost();
+    QTRY_COMPARE(Text(Board().StatusBar1->SimpleText()), "Session Closed");
+
+    QCOMPARE(Probe().Mode(), 1);
+    QCOMPARE(Probe().InSession(), 0);
+    QVERIFY(!Board().Timer->Enabled());
+    QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "");
+    QCOMPARE(Text(Board().LocTimeLabel->Caption()), "");
+    for (int i = 0; i < CellCount; ++i) {
+        QCOMPARE(LocShapes[i]->BrushColor(), clBlack);
+        QCOMPARE(AwayShapes[i]->BrushColor(), clGray);
+    }
+    ClickBottom(2, 2);
+    ClickTop(2, 2);
+    QCOMPARE(AwayShapes[CellIndex(2, 2)]->BrushColor(), clGray);
+    QCOMPARE(LocShapes[CellIndex(2, 2)]->BrushColor(), clBlack);
+}
+
+void MatchTest::opponentTimeConversion_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<bool>("recorded");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("leading zeros") << QByteArray("DO0042") << true << "0.42";
+    QTest::newRow("leading blank") << QByteArray("DO 42") << true << "0.42";
+    QTest::newRow("negative") << QByteArray("DO-7") << true << "-0.07";
+    QTest::newRow("trailing blank") << QByteArray("DO42 ") << false << "";
+    QTest::newRow("no digits") << QByteArray("DO") << false << "";
+    QTest::newRow("trailing junk") << QByteArray("DO42x") << false << "";
+}
+
+void MatchTest::opponentTimeConversion()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(bool, recorded);
+    QFETCH(QString, shown);
+    PlayToGameOver(message);
+    QTRY_COMPARE(Probe().AwayDone(), 1);
+    QCOMPARE(Text(Probe().AwayTime()), QString::fromLatin1(message.mid(2)));
+    QCOMPARE(Text(Board().LocTimeLabel->Caption()), "12.05");
+    QCOMPARE(Text(Board().AwayTimeLabel->Caption()), shown);
+    if (recorded) {
+        QCOMPARE(ScoreLines.Count(), 2);
+        QCOMPARE(Text(ScoreLines.Strings(1)), QString::fromLatin1(message.mid(2)));
+        QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
+        QVERIFY(Board().bPlayAgain->Enabled());
+    } else {
+        QCOMPARE(ScoreLines.Count(), 0);
+        QCOMPARE(Probe().NumGames(), 0);
+        QCOMPARE(Text(Board().NumLitLabel->Caption()), "They're Done!");
+        QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "Opponent Ready!");
+        QVERIFY(!Board().bPlayAgain->Enabled());
+    }
+}
+
+void MatchTest::repeatedFinishIsRecordedOnce()
+{
+    PlayToGameOver("DO934");
+    QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
+    const QByteArray file = harness->ReadFile("lumaduel.dat");
+
+    BoardHarness::SendFromPeer(*peer, "DO934");
+    BoardHarness::SendFromPeer(*peer, "PLAYAGAIN");
+    QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Wanna Play Again?");
+    QCOMPARE(Probe().NumGames(), 1);
+    QCOMPARE(ScoreLines.Count(), 2);
+    QCOMPARE(harness->ReadFile("lumaduel.dat"), file);
+}
+
+void MatchTest::failedFinishSendKeepsTheClockRunning()
+{
+    // A session whose peer is gone without the board having heard of it: the socket was
+    // never connected, so the finish cannot be sent.
+    Probe().InSession() = true;
+    Probe().PatternSent() = true;
+    Probe().AwayReady() = true;
+    Probe().AwayPattern()[CellIndex(0, 0)] = 1;
+    Probe().AwayPattern()[CellIndex(1, 0)] = 1;
+    Probe().AwayPattern()[CellIndex(0, 1)] = 1;
+    Probe().NumLit() = 3;
+    Board().bStartSolve->SetEnabled(true);
+    StartSolving();
+    now = SolveStartsAt + 1205 / HundredthsPerDay;
+    ClickBottom(0, 0);
+
+    QCOMPARE(harness->messages.size(), std::size_t{1});
+    QVERIFY(harness->messages[0].Kind == TMessageKind::Error);
+    QCOMPARE(Text(Board().NumLitLabel->Caption()), "Done!  Sending...");
+    QCOMPARE(Probe().SolveEnd(), now);
+    QCOMPARE(Probe().LocDone(), 0);
+    QCOMPARE(Probe().Mode(), 2);
+    QVERIFY(Board().Timer->Enabled());
+}
+
+BOARD_TEST_MAIN(MatchTest)
+#include "tst_match.moc"
