@@ -8,6 +8,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +22,13 @@ QString FilePath(const String& fileName)
 QString Latin1(const String& text)
 {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A file system that cannot sync (EINVAL) has nothing more to report; any other failure
+// means the content may not have reached the disk.
+bool SyncToDisk(int handle)
+{
+    return ::fsync(handle) == 0 || errno == EINVAL;
 }
 
 } // namespace
@@ -78,8 +88,11 @@ void TStringList::SaveToFile(const String& fileName) const
     if (!file.open(QIODevice::WriteOnly))
         throw Exception("Cannot create file " + fileName);
     const String content = JoinLines(Items);
+    // QSaveFile's commit does not see a failed flush of its buffer (a full disk) and would put
+    // the short file in place, so the content is flushed and synced here first, and a failure
+    // throws the new content away with the old file untouched.
     const qint64 written = file.write(content.data(), static_cast<qint64>(content.size()));
-    if (written != static_cast<qint64>(content.size())) {
+    if (written != static_cast<qint64>(content.size()) || !file.flush() || !SyncToDisk(file.handle())) {
         file.cancelWriting();
         throw Exception("Stream write error");
     }

@@ -19,14 +19,15 @@ public:
     // The index of the first item equal to text regardless of letter case, or -1.
     int IndexOf(const String& text) const;
 
-    // Replaces the items by the lines of the file. A line ends at CR LF, a lone CR or a lone
-    // LF; reading stops at the first NUL byte; a last line without an end is still a line.
-    // Raises "Cannot open file <name>" when the file cannot be read.
+    // Replaces the items by the lines of the file, byte for byte. A line ends at CR LF, a lone
+    // CR or a lone LF; reading stops at the first NUL byte; a last line without an end is
+    // still a line, and an empty line is an empty item. Raises "Cannot open file <name>" when
+    // the file cannot be read.
     void LoadFromFile(const String& fileName);
-    // Writes every item followed by CR LF. The file is replaced only once the new content is
-    // complete, so a failed save leaves the old file as it was. Raises "Cannot create file
-    // <name>" when the file cannot be created or replaced, "Stream write error" when writing
-    // stops short.
+    // Writes every item followed by CR LF, the last one included. The file is replaced only
+    // once the new content is complete on disk, so a failed save leaves the old file as it
+    // was. Raises "Cannot create file <name>" when the file cannot be created or replaced,
+    // "Stream write error" when writing stops short.
     void SaveToFile(const String& fileName) const;
 
 private:

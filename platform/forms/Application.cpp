@@ -105,7 +105,7 @@ void TApplication::DestroyForms()
     while (!forms.empty()) {
         TForm* form = forms.back();
         forms.pop_back();
-        delete form;
+        form->Release();
     }
 }
 

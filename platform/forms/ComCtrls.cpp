@@ -63,6 +63,30 @@ TUpDown::TUpDown(TComponent* owner) : TControl(owner, new QWidget)
     }
 }
 
+void TUpDown::SetMin(std::int16_t value)
+{
+    min = value;
+    KeepPositionInRange();
+}
+
+void TUpDown::SetMax(std::int16_t value)
+{
+    max = value;
+    KeepPositionInRange();
+}
+
+void TUpDown::SetPosition(std::int16_t value)
+{
+    position = value;
+    KeepPositionInRange();
+}
+
+void TUpDown::KeepPositionInRange()
+{
+    if (min <= max)
+        position = std::clamp(position, min, max);
+}
+
 void TUpDown::Press(TUDBtnType button)
 {
     if (min > max)

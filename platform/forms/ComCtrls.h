@@ -28,9 +28,11 @@ public:
     std::int16_t Max() const { return max; }
     std::int16_t Position() const { return position; }
     std::int16_t Increment() const { return increment; }
-    void SetMin(std::int16_t value) { min = value; }
-    void SetMax(std::int16_t value) { max = value; }
-    void SetPosition(std::int16_t value) { position = value; }
+    // The position stays within Min and Max: setting any of the three moves it into the range
+    // (while Min is not above Max).
+    void SetMin(std::int16_t value);
+    void SetMax(std::int16_t value);
+    void SetPosition(std::int16_t value);
     void SetIncrement(std::int16_t value) { increment = value; }
 
     // What an arrow does: moves the position by Increment, up for btNext and down for btPrev,
@@ -40,6 +42,8 @@ public:
     std::function<void(TObject* sender, TUDBtnType button)> OnClick;
 
 private:
+    void KeepPositionInRange();
+
     std::int16_t min = 0;
     std::int16_t max = 100;
     std::int16_t position = 0;

@@ -10,8 +10,8 @@
 namespace {
 
 // Outer minus client size of a window with the class library's sizeable border and caption.
-constexpr int DesignedFrameWidth = 8;
-constexpr int DesignedFrameHeight = 27;
+constexpr int FrameWidth = 8;
+constexpr int FrameHeight = 27;
 
 TMouseButton ToMouseButton(Qt::MouseButton button)
 {
@@ -77,9 +77,16 @@ TForm::~TForm()
 {
     BeginDestroy();
     static_cast<TFormWidget*>(Widget())->Detach();
+    DestroyComponents();
+}
+
+void TForm::Release()
+{
+    BeginDestroy();
+    static_cast<TFormWidget*>(Widget())->Detach();
     if (OnDestroy)
         OnDestroy(this);
-    DestroyComponents();
+    delete this;
 }
 
 String TForm::Caption() const
@@ -105,7 +112,7 @@ void TForm::SetBounds(int newLeft, int newTop, int newWidth, int newHeight)
     // Only a new position moves the window, so a change of size keeps where the user put it.
     if (newLeft != Left() || newTop != Top())
         Widget()->move(newLeft, newTop);
-    Widget()->resize(newWidth - FrameWidth(), newHeight - FrameHeight());
+    Widget()->resize(newWidth - FrameWidth, newHeight - FrameHeight);
     TControl::SetBounds(newLeft, newTop, newWidth, newHeight);
 }
 
@@ -122,25 +129,13 @@ int TForm::ClientHeight() const
 void TForm::SetClientWidth(int value)
 {
     Widget()->resize(value, ClientHeight());
-    TControl::SetBounds(Left(), Top(), value + FrameWidth(), Height());
+    TControl::SetBounds(Left(), Top(), value + FrameWidth, Height());
 }
 
 void TForm::SetClientHeight(int value)
 {
     Widget()->resize(ClientWidth(), value);
-    TControl::SetBounds(Left(), Top(), Width(), value + FrameHeight());
-}
-
-int TForm::FrameWidth() const
-{
-    const int frame = Widget()->frameGeometry().width() - Widget()->width();
-    return frame > 0 ? frame : DesignedFrameWidth;
-}
-
-int TForm::FrameHeight() const
-{
-    const int frame = Widget()->frameGeometry().height() - Widget()->height();
-    return frame > 0 ? frame : DesignedFrameHeight;
+    TControl::SetBounds(Left(), Top(), Width(), value + FrameHeight);
 }
 
 void TForm::Show()

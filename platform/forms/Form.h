@@ -12,15 +12,21 @@ using TNotifyEvent = std::function<void(TObject* sender)>;
 class TForm : public TControl {
 public:
     explicit TForm(TComponent* owner);
-    // Marks the form and its components as being destroyed, runs OnDestroy, then frees them.
     ~TForm() override;
+
+    // Destroys the window as the application does when it is torn down: marks the form and
+    // its components as being destroyed, runs OnDestroy on the whole form, then frees it. A
+    // form whose construction failed is never released, so OnDestroy only sees whole forms.
+    void Release();
 
     String Caption() const;
     void SetCaption(const String& text);
     TColor Color() const { return color; }
     void SetColor(TColor value);
 
-    // The outer size and the screen position, frame included.
+    // The screen position and the outer size. The outer size counts the class library's
+    // sizeable border around the client area, whatever frame the window manager draws, so a
+    // given outer width always gives the same client width.
     void SetBounds(int newLeft, int newTop, int newWidth, int newHeight) override;
     int ClientWidth() const override;
     int ClientHeight() const override;
@@ -36,10 +42,6 @@ public:
     TNotifyEvent OnDestroy;
 
 private:
-    // Width of the frame around the client area: the window manager's, or the class
-    // library's sizeable border when no window manager draws one.
-    int FrameWidth() const;
-    int FrameHeight() const;
     void ReleaseMouse(TMouseButton button, TShiftState shift, int x, int y);
 
     TColor color = clBtnFace;

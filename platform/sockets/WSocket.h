@@ -14,7 +14,8 @@ enum class TSocketState { wsClosed, wsConnecting, wsConnected, wsListening };
 // The handle of an accepted connection, as Accept gives it and Dup takes it.
 using TSocket = std::intptr_t;
 
-// Every event passes the socket and an error code: 0, or what went wrong.
+// Every event passes the socket and an error code: 0, or the errno value of what went wrong
+// (EHOSTUNREACH for a host name that could not be looked up).
 using TSessionEvent = std::function<void(TObject* sender, std::uint16_t error)>;
 
 // A failure of the socket layer; ErrorCode is the system's errno value, or 0.
@@ -40,7 +41,8 @@ public:
     // Binds Addr:Port and listens. Raises ESocketException whose message names the failing
     // socket function and the system's error text.
     void Listen();
-    // Takes the pending incoming connection; the socket goes on listening.
+    // Takes the pending incoming connection; the socket goes on listening. A request that
+    // the OnSessionAvailable handler does not take is closed when the handler returns.
     TSocket Accept();
     // Adopts an accepted connection, which is connected at once, without OnSessionConnected.
     // A connection held before is closed first, without OnSessionClosed.

@@ -89,7 +89,7 @@ public:
     // Builds the board; what construction raises goes to the caller.
     TGameBoard& Create()
     {
-        board = std::make_unique<TGameBoard>(nullptr);
+        board.reset(new TGameBoard(nullptr));
         probe = std::make_unique<BoardProbe>(*board);
         board->Show();
         return *board;
@@ -167,7 +167,11 @@ public:
 private:
     QTemporaryDir dir;
     QString previousDir;
-    std::unique_ptr<TGameBoard> board;
+    // Taken down as the application takes its window down: OnDestroy, then the form is freed.
+    struct Release {
+        void operator()(TGameBoard* form) const { form->Release(); }
+    };
+    std::unique_ptr<TGameBoard, Release> board;
     std::unique_ptr<BoardProbe> probe;
 };
 

@@ -1,0 +1,39 @@
+// The three messages between two copies: pattern, finish and replay, and where one ends.
+#pragma once
+
+#include "classes/SysUtils.h"
+#include "puzzle/Grid.h"
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr char LitMark = 'X';
+constexpr char UnlitMark = 'O';
+constexpr std::size_t PatternLength = CellCount;
+constexpr const char* FinishPrefix = "DO";
+constexpr const char* ReplayText = "PLAYAGAIN";
+// Only this much of a text identifies a replay request; the rest of it is never looked at.
+constexpr const char* ReplayPrefix = "PL";
+
+// The pattern message: one mark per cell, rows from the top, each row from the left.
+String EncodePattern(const TCells& cells);
+// The cells a text gives as a pattern: byte k lights column k mod 5, row k div 5 when it is
+// LitMark; cells past the end of a short text stay unlit, bytes past the 25th are ignored.
+TCells DecodePattern(const String& text);
+int LitCount(const TCells& cells);
+
+// "DO" and the solve time in hundredths.
+String FinishMessage(std::int32_t hundredths);
+String ReplayMessage();
+
+// The tests a received text is put to; each looks at its start only.
+bool IsFinishMessage(const String& text);
+bool IsReplayMessage(const String& text);
+bool IsPatternMessage(const String& text);
+// Everything after "DO", exactly as received.
+String FinishTime(const String& text);
+
+// How many bytes at the start of text make one whole message: 25 for a pattern, 9 for
+// "PLAYAGAIN", "DO" with a sign and digits for a finish that another message or nothing
+// follows. Text that starts no whole message is one text to the end.
+std::size_t MessageLength(const String& text);

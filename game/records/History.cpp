@@ -1,0 +1,53 @@
+// The board's history: loading and saving the history file, and remembering hosts.
+#include "window/GameBoard.h"
+
+#include "records/HistoryFile.h"
+
+namespace {
+
+// A host list built by the program holds this many hosts; a longer hand-edited one keeps
+// its length.
+constexpr int MaxNewHosts = 10;
+
+TStringList HostLines(const TComboItems& hosts)
+{
+    TStringList lines;
+    for (int i = 0; i < hosts.Count(); ++i)
+        lines.Add(hosts.Strings(i));
+    return lines;
+}
+
+} // namespace
+
+void TGameBoard::LoadHistory()
+{
+    FileLines.Clear();
+    FileLines.LoadFromFile(HistoryFileName);
+    const THistory history = ReadHistory(FileLines);
+    NumHosts = history.Counters.NumHosts;
+    NumGames = history.Counters.NumGames;
+    NumSpare = history.Counters.NumSpare;
+    for (int i = 0; i < history.Hosts.Count(); ++i)
+        eHost->Items().Add(history.Hosts.Strings(i));
+    ScoreLines.AddStrings(history.Scores);
+    SpareLines.AddStrings(history.Spare);
+}
+
+void TGameBoard::SaveHistory()
+{
+    FileLines.Clear();
+    NumHosts = eHost->Items().Count();
+    NumSpare = SpareLines.Count();
+    WriteHistory(FileLines, {NumHosts, NumGames, NumSpare}, HostLines(eHost->Items()), ScoreLines, SpareLines);
+    FileLines.SaveToFile(HistoryFileName);
+}
+
+void TGameBoard::RememberHost(String host)
+{
+    if (eHost->Items().IndexOf(host) >= 0)
+        return;
+    eHost->Items().Insert(0, host);
+    if (eHost->Items().Count() > MaxNewHosts)
+        eHost->Items().Delete(MaxNewHosts);
+    SaveHistory();
+}

@@ -1,0 +1,108 @@
+// The score panel: its 60 row labels, showing and hiding it, scrolling and refreshing the rows.
+#include "window/GameBoard.h"
+
+#include "match/SolveTime.h"
+#include "records/ScoreRows.h"
+
+namespace {
+
+// The window's outer width with the panel shown and hidden: the panel takes 128 pixels.
+constexpr int ScoresShownWidth = 465;
+constexpr int ScoresHiddenWidth = 337;
+
+// Row labels, in ScoreBox coordinates.
+constexpr int LocScoreLeft = 8;
+constexpr int AwayScoreLeft = 64;
+constexpr int FirstScoreTop = 24;
+constexpr int ScoreRowPitch = 16;
+constexpr int ScoreLabelWidth = 56;
+
+constexpr TColor FasterColor = clAqua;
+constexpr TColor SlowerColor = clWhite;
+constexpr TColor TieColor = clLime;
+
+struct TRowColors {
+    TColor Loc;
+    TColor Away;
+};
+
+TRowColors RowColors(TFasterSide faster)
+{
+    switch (faster) {
+    case TFasterSide::Local:
+        return {FasterColor, SlowerColor};
+    case TFasterSide::Away:
+        return {SlowerColor, FasterColor};
+    case TFasterSide::Neither:
+        break;
+    }
+    return {TieColor, TieColor};
+}
+
+void PlaceScoreLabel(TLabel& label, TGroupBox* box, int left, int row)
+{
+    label.SetParent(box);
+    label.SetCaption("");
+    label.SetTop(FirstScoreTop + ScoreRowPitch * row);
+    label.SetLeft(left);
+    label.SetWidth(ScoreLabelWidth);
+    label.SetAutoSize(false);
+    label.SetAlignment(TAlignment::taCenter);
+}
+
+} // namespace
+
+void TGameBoard::CreateScoreLabels()
+{
+    for (int i = 0; i < ScoreRows; ++i) {
+        LocScoreLabels[i] = new TLabel(this);
+        PlaceScoreLabel(*LocScoreLabels[i], ScoreBox, LocScoreLeft, i);
+        AwayScoreLabels[i] = new TLabel(this);
+        PlaceScoreLabel(*AwayScoreLabels[i], ScoreBox, AwayScoreLeft, i);
+    }
+}
+
+void TGameBoard::bScoresClick(TObject*)
+{
+    if (!ScoresShown) {
+        ScoresShown = true;
+        SetWidth(ScoresShownWidth);
+        ScoreBox->SetVisible(true);
+        bScores->SetCaption("<<<");
+        UpDownScores->SetVisible(true);
+        ShowScores();
+    } else {
+        ScoresShown = false;
+        ScoreBox->SetVisible(false);
+        SetWidth(ScoresHiddenWidth);
+        bScores->SetCaption(">>>");
+        UpDownScores->SetVisible(false);
+    }
+}
+
+// The arrows have already moved the position within the range that ShowScores keeps.
+void TGameBoard::UpDownScoresClick(TObject*, TUDBtnType)
+{
+    ShowScores();
+}
+
+void TGameBoard::ShowScores()
+{
+    // The range follows the number of games, before any row can fail, so that the arrows never
+    // scroll the most recent game away while all games fit.
+    UpDownScores->SetMin(LowestScorePosition(NumGames, ScoreRows));
+    if (!ScoresShown)
+        return;
+    for (int i = 0; i < ScoreRows; ++i) {
+        const std::optional<int> j = ScoreItemOfRow(i, UpDownScores->Position(), NumGames);
+        if (!j)
+            continue;
+        const std::int32_t L = StrToInt(ScoreLines.Strings(*j));
+        const std::int32_t A = StrToInt(ScoreLines.Strings(*j + 1));
+        const TRowColors colors = RowColors(FasterSide(L, A));
+        LocScoreLabels[i]->SetCaption(FinalTimeText(L));
+        AwayScoreLabels[i]->SetCaption(FinalTimeText(A));
+        LocScoreLabels[i]->SetColor(colors.Loc);
+        AwayScoreLabels[i]->SetColor(colors.Away);
+    }
+}

@@ -1,0 +1,238 @@
+// Mouse releases on the board window: which cell of which board a release lands on.
+#include "board/BoardFixture.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+// No release in these tables lands on a control other than the window itself.
+const QPoint OutsideBothBoards(100, 240);
+
+TCells Cross(int x, int y)
+{
+    TCells cells{};
+    for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+        if (x + dx >= 0 && x + dx < BoardSize && y + dy >= 0 && y + dy < BoardSize)
+            cells[CellIndex(x + dx, y + dy)] = 1;
+    return cells;
+}
+
+TCells Cells(std::initializer_list<std::pair<int, int>> lit)
+{
+    TCells cells{};
+    for (const auto& [x, y] : lit)
+        cells[CellIndex(x, y)] = 1;
+    return cells;
+}
+
+} // namespace
+
+class InputTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void releaseOnTheTopBoard_data();
+    void releaseOnTheTopBoard();
+    void releaseOnTheBottomBoard_data();
+    void releaseOnTheBottomBoard();
+    void everyButtonCounts_data();
+    void everyButtonCounts();
+    void doubleClickFlipsTwice();
+    void doubleClickThatSolvesPressesOnce();
+
+private:
+    // Releases the button at at, pressed where it is inside the window or else beside the boards.
+    void Release(Qt::MouseButton button, QPoint at);
+    void DoubleClick(QPoint at);
+    // The bottom board as the solve shows it: 1 for a lit (white) cell.
+    TCells BottomLights() const;
+    void StartSolving(const TCells& lit);
+
+    std::unique_ptr<BoardHarness> harness;
+    std::unique_ptr<QTcpSocket> peer;
+    TGameBoard* board = nullptr;
+    BoardProbe* probe = nullptr;
+};
+
+void InputTest::init()
+{
+    harness = std::make_unique<BoardHarness>();
+    board = &harness->Create();
+    probe = &harness->Probe();
+    peer = harness->ConnectPeer();
+    QVERIFY(peer);
+    board->bAccept->Click();
+    QCOMPARE(probe->Mode(), 1);
+}
+
+void InputTest::cleanup()
+{
+    peer.reset();
+    harness.reset();
+}
+
+void InputTest::Release(Qt::MouseButton button, QPoint at)
+{
+    const bool inside = at.x() >= 0 && at.y() >= 0 && at.x() < board->Widget()->width() &&
+                        at.y() < board->Widget()->height();
+    QTest::mousePress(board->Widget(), button, {}, inside ? at : OutsideBothBoards);
+    if (!at.isNull()) {
+        QTest::mouseRelease(board->Widget(), button, {}, at);
+        return;
+    }
+    // QTest takes a null point for "the middle of the widget", so the origin goes by hand.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), board->Widget()->mapToGlobal(QPointF(at)), button,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(board->Widget(), &release);
+}
+
+void InputTest::DoubleClick(QPoint at)
+{
+    // What the system delivers for a double click: press, release, the double-click press,
+    // release. QTest's double click alone brings no release.
+    QTest::mouseClick(board->Widget(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(board->Widget(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(board->Widget(), Qt::LeftButton, {}, at);
+}
+
+TCells InputTest::BottomLights() const
+{
+    TCells lights{};
+    for (int i = 0; i < CellCount; ++i)
+        lights[i] = AwayShapes[i]->BrushColor() == LightColors[1] ? 1 : 0;
+    return lights;
+}
+
+void InputTest::StartSolving(const TCells& lit)
+{
+    for (int i = 0; i < CellCount; ++i)
+        AwayShapes[i]->SetBrushColor(LightColors[lit[i]]);
+    probe->NumLit() = int(std::count(lit.begin(), lit.end(), 1));
+    probe->Mode() = 2;
+}
+
+void InputTest::releaseOnTheTopBoard_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+
+    QTest::newRow("origin") << QPoint(0, 0) << 0 << 0;
+    QTest::newRow("offset 40 still on the cell") << QPoint(40, 40) << 0 << 0;
+    QTest::newRow("offset 41 across") << QPoint(41, 10) << -1 << -1;
+    QTest::newRow("offset 45 down") << QPoint(10, 45) << -1 << -1;
+    QTest::newRow("next cell across") << QPoint(48, 0) << 1 << 0;
+    QTest::newRow("next cell down") << QPoint(0, 48) << 0 << 1;
+    QTest::newRow("last cell") << QPoint(232, 232) << 4 << 4;
+    QTest::newRow("gap after the last column") << QPoint(233, 10) << -1 << -1;
+    QTest::newRow("gap under the board") << QPoint(10, 233) << -1 << -1;
+    QTest::newRow("bottom board") << QPoint(100, 300) << -1 << -1;
+    QTest::newRow("left of the window") << QPoint(-1, 10) << -1 << -1;
+    QTest::newRow("above the window") << QPoint(10, -1) << -1 << -1;
+    QTest::newRow("far to the left") << QPoint(-47, 10) << -1 << -1;
+}
+
+void InputTest::releaseOnTheTopBoard()
+{
+    QFETCH(QPoint, at);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    Release(Qt::LeftButton, at);
+    const TCells expected = x < 0 ? TCells{} : Cells({{x, y}});
+    QCOMPARE(probe->LocPattern(), expected);
+    for (int i = 0; i < CellCount; ++i)
+        QCOMPARE(LocShapes[i]->BrushColor(), LightColors[expected[i]]);
+    // A single lit cell is never solvable; a release off the board leaves the indicators alone.
+    QCOMPARE(board->NotSolvableImg->BrushColor(), x < 0 ? clGray : clRed);
+    QVERIFY(!board->bSend->Enabled() || x < 0);
+}
+
+void InputTest::releaseOnTheBottomBoard_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+
+    QTest::newRow("inner cell") << QPoint(100, 300) << 2 << 1;
+    QTest::newRow("first row starts at 250") << QPoint(0, 250) << 0 << 0;
+    QTest::newRow("offset 40 still on the cell") << QPoint(40, 290) << 0 << 0;
+    QTest::newRow("offset 41 across") << QPoint(41, 260) << -1 << -1;
+    QTest::newRow("offset 41 down") << QPoint(10, 291) << -1 << -1;
+    QTest::newRow("strip between the boards") << QPoint(10, 249) << -1 << -1;
+    QTest::newRow("top board") << QPoint(10, 10) << -1 << -1;
+    QTest::newRow("last cell") << QPoint(232, 482) << 4 << 4;
+    QTest::newRow("gap after the last column") << QPoint(233, 300) << -1 << -1;
+    QTest::newRow("left of the window") << QPoint(-1, 300) << -1 << -1;
+}
+
+void InputTest::releaseOnTheBottomBoard()
+{
+    QFETCH(QPoint, at);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    const int lit = 10;
+    StartSolving(TCells{});
+    probe->NumLit() = lit;
+    Release(Qt::LeftButton, at);
+    const TCells expected = x < 0 ? TCells{} : Cross(x, y);
+    QCOMPARE(BottomLights(), expected);
+    QCOMPARE(probe->NumLit(), lit + int(std::count(expected.begin(), expected.end(), 1)));
+    QCOMPARE(probe->LocPattern(), TCells{});
+}
+
+void InputTest::everyButtonCounts_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+
+    QTest::newRow("left") << Qt::LeftButton;
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void InputTest::everyButtonCounts()
+{
+    QFETCH(Qt::MouseButton, button);
+    Release(button, QPoint(48, 0));
+    Release(button, QPoint(0, 48));
+    Release(button, QPoint(10, 10));
+    // The corner with its two neighbours is solvable again.
+    QCOMPARE(probe->LocPattern(), Cells({{0, 0}, {1, 0}, {0, 1}}));
+    QVERIFY(board->bSend->Enabled());
+
+    StartSolving(TCells{});
+    probe->NumLit() = 10;
+    Release(button, QPoint(100, 300));
+    QCOMPARE(BottomLights(), Cross(2, 1));
+}
+
+void InputTest::doubleClickFlipsTwice()
+{
+    DoubleClick(QPoint(60, 60));
+    QCOMPARE(probe->LocPattern(), TCells{});
+    // Both releases counted: the indicators left their first look and show the empty pattern.
+    QCOMPARE(board->SolvableImg->BrushColor(), clGreen);
+    QVERIFY(board->bSend->Enabled());
+
+    StartSolving(TCells{});
+    probe->NumLit() = 10;
+    DoubleClick(QPoint(100, 300));
+    QCOMPARE(BottomLights(), TCells{});
+    QCOMPARE(probe->NumLit(), 10);
+}
+
+void InputTest::doubleClickThatSolvesPressesOnce()
+{
+    StartSolving(Cross(2, 2));
+    DoubleClick(QPoint(2 * CellPitch + 10, BottomBoardTop + 2 * CellPitch + 10));
+    QCOMPARE(BottomLights(), TCells{});
+    QCOMPARE(probe->NumLit(), 0);
+    QCOMPARE(probe->Mode(), 1);
+    QCOMPARE(probe->LocDone(), 1);
+}
+
+BOARD_TEST_MAIN(InputTest)
+#include "tst_input.moc"

@@ -1,0 +1,317 @@
+// The board's connection: listening, both hand-shakes, failed attempts, a peer replaced or gone.
+#include "board/BoardFixture.h"
+
+#include "net/Messages.h"
+#include "records/HistoryFile.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+bool HostListed(TGameBoard& board, const String& host)
+{
+    return board.eHost->Items().IndexOf(host) >= 0;
+}
+
+// True when this process may not bind port on all addresses, as an unprivileged user may not
+// bind a port below 1024.
+bool BindRefused(quint16 port)
+{
+    const int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    const bool refused = ::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+                         errno == EACCES;
+    ::close(descriptor);
+    return refused;
+}
+
+const QByteArray CornerAndCentre = "X" + QByteArray(11, 'O') + "X" + QByteArray(12, 'O');
+
+} // namespace
+
+class NetConnectionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { harness = std::make_unique<BoardHarness>(); }
+    void cleanup() { harness.reset(); }
+
+    void incomingPeerIsAdoptedThenAccepted();
+    void outgoingAttemptConnects();
+    void hostWithoutPortUsesTheGamePort();
+    void emptyHostOnlyShowsAMessage();
+    void failedAttemptReportsConnectFailed_data();
+    void failedAttemptReportsConnectFailed();
+    void secondPeerReplacesTheFirst();
+    void peerClosingBeforeAcceptLeavesAcceptEnabled();
+    void peerClosingWhileBuildingEndsTheSession();
+    void peerClosingWhileSolvingStopsTheClock();
+    void closingTheWindowEndsThePeersConnection();
+    void listeningFailureEndsConstruction_data();
+    void listeningFailureEndsConstruction();
+
+private:
+    std::unique_ptr<BoardHarness> harness;
+};
+
+void NetConnectionTest::incomingPeerIsAdoptedThenAccepted()
+{
+    TGameBoard& board = harness->Create();
+    BoardProbe& probe = harness->Probe();
+    auto peer = harness->ConnectPeer();
+    QVERIFY(peer);
+    QCOMPARE(board.StatusBar1->SimpleText(), String("Connection Requested"));
+    QVERIFY(board.bAccept->Enabled());
+    QVERIFY(!board.bConnect->Enabled());
+    QVERIFY(!board.bSend->Enabled());
+    QCOMPARE(probe.InSession(), 0);
+    QVERIFY(HostListed(board, "127.0.0.1"));
+
+    board.bAccept->Click();
+    QCOMPARE(board.StatusBar1->SimpleText(), String("127.0.0.1"));
+    QVERIFY(board.bSend->Enabled());
+    QVERIFY(!board.bAccept->Enabled());
+    QVERIFY(!board.bConnect->Enabled());
+    QCOMPARE(probe.InSession(), 1);
+    QCOMPARE(board.AwayStatusLabel->Caption(), String("Create a Pattern"));
+}
+
+void NetConnectionTest::outgoingAttemptConnects()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    TGameBoard& board = harness->Create();
+    const String typed = "127.0.0.1:" + std::to_string(server.serverPort());
+    board.eHost->SetText(typed);
+
+    board.bConnect->Click();
+    QCOMPARE(board.StatusBar1->SimpleText(), String("Attempting to connect to host..."));
+    QVERIFY(!board.bConnect->Enabled());
+    QVERIFY(HostListed(board, typed));
+
+    QVERIFY(server.waitForNewConnection(5000));
+    QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Connected to host"));
+    QCOMPARE(harness->Probe().InSession(), 1);
+    QVERIFY(!board.bConnect->Enabled());
+    QVERIFY(!board.bSend->Enabled());
+    QVERIFY(!board.bAccept->Enabled());
+    QCOMPARE(board.AwayStatusLabel->Caption(), String());
+
+    // The connection carries the game both ways.
+    QTcpSocket* peer = server.nextPendingConnection();
+    peer->write(CornerAndCentre);
+    QTRY_COMPARE(harness->Probe().AwayReady(), 1);
+    board.InPlaySock->SendStr(ReplayMessage());
+    QCOMPARE(BoardHarness::ReadPeer(*peer, 9), QByteArray("PLAYAGAIN"));
+}
+
+void NetConnectionTest::hostWithoutPortUsesTheGamePort()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    TGameBoard& board = harness->Create();
+    GamePort = std::to_string(server.serverPort());
+    board.eHost->SetText("127.0.0.1");
+    board.bConnect->Click();
+    QVERIFY(server.waitForNewConnection(5000));
+    QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Connected to host"));
+}
+
+void NetConnectionTest::emptyHostOnlyShowsAMessage()
+{
+    TGameBoard& board = harness->Create();
+    board.bConnect->Click();
+    QCOMPARE(harness->messages.size(), std::size_t(1));
+    QCOMPARE(harness->messages[0].Kind, TMessageKind::Information);
+    QCOMPARE(harness->messages[0].Text, String("You must indicate host to connect to"));
+    QVERIFY(board.bConnect->Enabled());
+    QCOMPARE(board.StatusBar1->SimpleText(), String());
+    QCOMPARE(board.eHost->Items().Count(), 0);
+    QVERIFY(!QFile::exists(harness->FilePath(HistoryFileName)));
+}
+
+void NetConnectionTest::failedAttemptReportsConnectFailed_data()
+{
+    QTest::addColumn<QString>("host");
+
+    QTest::newRow("refused") << QString("127.0.0.1:%1").arg(BoardHarness::FreePort());
+    QTest::newRow("name that does not resolve") << QString("no-such-host.invalid");
+    QTest::newRow("blanks only") << QString("   ");
+    QTest::newRow("port out of range") << QString("127.0.0.1:70000");
+}
+
+void NetConnectionTest::failedAttemptReportsConnectFailed()
+{
+    QFETCH(QString, host);
+    TGameBoard& board = harness->Create();
+    BoardProbe& probe = harness->Probe();
+    // Whatever the game shows must survive a failed attempt: nothing is reset or closed.
+    board.AwayStatusLabel->SetCaption("untouched");
+    probe.LocPattern()[CellIndex(1, 1)] = 1;
+
+    board.eHost->SetText(host.toStdString());
+    board.bConnect->Click();
+    QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Connect Failed"));
+    QVERIFY(board.bConnect->Enabled());
+    QCOMPARE(probe.InSession(), 0);
+    QCOMPARE(board.AwayStatusLabel->Caption(), String("untouched"));
+    QCOMPARE(probe.LocPattern()[CellIndex(1, 1)], 1);
+    QVERIFY(HostListed(board, host.toStdString()));
+    QVERIFY(harness->messages.empty());
+    QCOMPARE(board.InPlaySock->State(), TSocketState::wsClosed);
+
+    // Connect works again after the failure.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    board.eHost->SetText("127.0.0.1:" + std::to_string(server.serverPort()));
+    board.bConnect->Click();
+    QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Connected to host"));
+}
+
+void NetConnectionTest::secondPeerReplacesTheFirst()
+{
+    TGameBoard& board = harness->Create();
+    BoardProbe& probe = harness->Probe();
+    auto first = harness->ConnectPeer();
+    QVERIFY(first);
+    board.bAccept->Click();
+    BoardHarness::SendFromPeer(*first, CornerAndCentre);
+    QTRY_COMPARE(probe.AwayReady(), 1);
+    const TCells pattern = probe.AwayPattern();
+
+    board.StatusBar1->SetSimpleText("");
+    auto second = harness->ConnectPeer();
+    QVERIFY(second);
+    QTRY_COMPARE(first->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(board.bAccept->Enabled());
+    QVERIFY(!board.bConnect->Enabled());
+    QCOMPARE(probe.InSession(), 1);
+    QCOMPARE(probe.AwayReady(), 1);
+    QCOMPARE(probe.AwayPattern(), pattern);
+    QCOMPARE(board.AwayStatusLabel->Caption(), String("Opponent Ready!"));
+
+    // The game now runs with the second peer.
+    BoardHarness::SendFromPeer(*second, "DO1205");
+    QTRY_COMPARE(probe.AwayTime(), String("1205"));
+    board.InPlaySock->SendStr(ReplayMessage());
+    QCOMPARE(BoardHarness::ReadPeer(*second, 9), QByteArray("PLAYAGAIN"));
+}
+
+void NetConnectionTest::peerClosingBeforeAcceptLeavesAcceptEnabled()
+{
+    TGameBoard& board = harness->Create();
+    auto peer = harness->ConnectPeer();
+    QVERIFY(peer);
+    QFile::remove(harness->FilePath(HistoryFileName));
+    peer->disconnectFromHost();
+    QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Session Closed"));
+    QVERIFY(board.bAccept->Enabled());
+    QVERIFY(!board.bConnect->Enabled());
+    QCOMPARE(harness->Probe().InSession(), 0);
+    QVERIFY(QFile::exists(harness->FilePath(HistoryFileName)));
+}
+
+void NetConnectionTest::peerClosingWhileBuildingEndsTheSession()
+{
+    TGameBoard& board = harness->Create();
+    BoardProbe& probe = harness->Probe();
+    auto peer = harness->ConnectPeer();
+    QVERIFY(peer);
+    board.bAccept->Click();
+    QTest::mouseClick(board.Widget(), Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(probe.LocPattern()[CellIndex(0, 0)], 1);
+
+    peer->disconnectFromHost();
+    QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Session Closed"));
+    QCOMPARE(probe.InSession(), 0);
+    QCOMPARE(board.AwayStatusLabel->Caption(), String());
+    QCOMPARE(probe.LocPattern(), TCells{});
+    QVERIFY(!board.bSend->Enabled());
+    QVERIFY(!board.bConnect->Enabled());
+
+    // The board takes no clicks without a session.
+    QTest::mouseClick(board.Widget(), Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(probe.LocPattern(), TCells{});
+}
+
+void NetConnectionTest::peerClosingWhileSolvingStopsTheClock()
+{
+    TGameBoard& board = harness->Create();
+    BoardProbe& probe = harness->Probe();
+    auto peer = harness->ConnectPeer();
+    QVERIFY(peer);
+    board.bAccept->Click();
+    BoardHarness::SendFromPeer(*peer, CornerAndCentre);
+    QTRY_COMPARE(probe.AwayReady(), 1);
+    board.bSend->Click();
+    QVERIFY(board.bStartSolve->Enabled());
+    board.bStartSolve->Click();
+    QCOMPARE(probe.Mode(), 2);
+    QVERIFY(board.Timer->Enabled());
+
+    peer->disconnectFromHost();
+    QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Session Closed"));
+    QVERIFY(!board.Timer->Enabled());
+    QCOMPARE(probe.Mode(), 1);
+    QCOMPARE(board.LocTimeLabel->Caption(), String());
+    QCOMPARE(board.AwayTimeLabel->Caption(), String());
+    QCOMPARE(probe.InSession(), 0);
+}
+
+void NetConnectionTest::closingTheWindowEndsThePeersConnection()
+{
+    TGameBoard& board = harness->Create();
+    auto peer = harness->ConnectPeer();
+    QVERIFY(peer);
+    board.bAccept->Click();
+    QFile::remove(harness->FilePath(HistoryFileName));
+    harness->Destroy();
+    QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(!QFile::exists(harness->FilePath(HistoryFileName)));
+
+    // Nobody listens on the port any more.
+    QTcpSocket late;
+    late.connectToHost(QHostAddress::LocalHost, harness->port);
+    QVERIFY(!late.waitForConnected(5000));
+}
+
+void NetConnectionTest::listeningFailureEndsConstruction_data()
+{
+    QTest::addColumn<bool>("privileged");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("port taken") << false << "bind: Address already in use";
+    QTest::newRow("port below 1024") << true
+                                     << "bind: Permission denied; ports below 1024 need a privilege: start "
+                                        "LumaDuel with --port N";
+}
+
+void NetConnectionTest::listeningFailureEndsConstruction()
+{
+    QFETCH(bool, privileged);
+    QFETCH(QString, message);
+    QTcpServer taken;
+    if (privileged) {
+        if (!BindRefused(quint16(std::stoi(DefaultGamePort))))
+            QSKIP("this process may bind privileged ports");
+        GamePort = DefaultGamePort;
+    } else {
+        QVERIFY(taken.listen(QHostAddress::AnyIPv4, harness->port));
+    }
+    try {
+        harness->Create();
+        QFAIL("the board was built without listening");
+    } catch (const Exception& error) {
+        QCOMPARE(QString::fromStdString(error.Message()), message);
+    }
+}
+
+BOARD_TEST_MAIN(NetConnectionTest)
+#include "tst_net_connection.moc"

@@ -1,0 +1,215 @@
+// The board's wire messages: the pattern it sends, and what it makes of what the peer sends.
+#include "board/BoardFixture.h"
+
+#include <QRandomGenerator>
+
+#include <initializer_list>
+
+namespace {
+
+TCells Lit(std::initializer_list<int> indices)
+{
+    TCells cells{};
+    for (const int index : indices)
+        cells[index] = 1;
+    return cells;
+}
+
+const QByteArray AllUnlit(25, 'O');
+const QByteArray CornerAndCentre = "X" + QByteArray(11, 'O') + "X" + QByteArray(12, 'O');
+const QByteArray SecondOfTopRow = "OX" + QByteArray(23, 'O');
+
+} // namespace
+
+class NetMessagesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void sendsThePattern_data();
+    void sendsThePattern();
+    void receivesAPattern_data();
+    void receivesAPattern();
+    void startSolvingWaitsForBothPatterns();
+    void secondPatternOverwritesTheFirst();
+    void actsOnEachMessageOfOneReceive_data();
+    void actsOnEachMessageOfOneReceive();
+    void takesMoreThan50BytesInPieces();
+    void sendOnAClosedConnectionShowsTheError();
+    void survivesAFloodOfGarbage();
+
+private:
+    TGameBoard* board = nullptr;
+    BoardProbe* probe = nullptr;
+    std::unique_ptr<QTcpSocket> peer;
+    std::unique_ptr<BoardHarness> harness;
+};
+
+void NetMessagesTest::init()
+{
+    harness = std::make_unique<BoardHarness>();
+    board = &harness->Create();
+    probe = &harness->Probe();
+    peer = harness->ConnectPeer();
+    QVERIFY(peer);
+    board->bAccept->Click();
+}
+
+void NetMessagesTest::cleanup()
+{
+    peer.reset();
+    harness.reset();
+}
+
+void NetMessagesTest::sendsThePattern_data()
+{
+    QTest::addColumn<TCells>("cells");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("all unlit") << TCells{} << AllUnlit;
+    QTest::newRow("top-left corner and centre") << Lit({CellIndex(0, 0), CellIndex(2, 2)}) << CornerAndCentre;
+    QTest::newRow("second cell of the top row") << Lit({CellIndex(1, 0)}) << SecondOfTopRow;
+}
+
+void NetMessagesTest::sendsThePattern()
+{
+    QFETCH(TCells, cells);
+    QFETCH(QByteArray, bytes);
+    probe->LocPattern() = cells;
+    board->bSend->Click();
+    QCOMPARE(BoardHarness::ReadPeer(*peer, bytes.size()), bytes);
+    QVERIFY(!board->bSend->Enabled());
+    QCOMPARE(probe->PatternSent(), 1);
+    QVERIFY(!board->bStartSolve->Enabled());
+    QVERIFY(harness->messages.empty());
+}
+
+void NetMessagesTest::receivesAPattern_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TCells>("cells");
+
+    QTest::newRow("all unlit") << AllUnlit << TCells{};
+    QTest::newRow("top-left corner and centre") << CornerAndCentre << Lit({0, 12});
+    QTest::newRow("second cell of the top row") << SecondOfTopRow << Lit({5});
+    QTest::newRow("short, missing cells unlit") << QByteArray("OOOOOX") << Lit({CellIndex(0, 1)});
+}
+
+void NetMessagesTest::receivesAPattern()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(TCells, cells);
+    probe->NumLit() = -1;
+    BoardHarness::SendFromPeer(*peer, bytes);
+    QTRY_COMPARE(probe->AwayReady(), 1);
+    QCOMPARE(probe->AwayPattern(), cells);
+    QCOMPARE(probe->NumLit(), int(std::count(cells.begin(), cells.end(), 1)));
+    QCOMPARE(board->AwayStatusLabel->Caption(), String("Opponent Ready!"));
+    QVERIFY(!board->bStartSolve->Enabled());
+}
+
+void NetMessagesTest::startSolvingWaitsForBothPatterns()
+{
+    board->bSend->Click();
+    QVERIFY(!board->bStartSolve->Enabled());
+    BoardHarness::SendFromPeer(*peer, CornerAndCentre);
+    QTRY_VERIFY(board->bStartSolve->Enabled());
+}
+
+void NetMessagesTest::secondPatternOverwritesTheFirst()
+{
+    BoardHarness::SendFromPeer(*peer, CornerAndCentre);
+    QTRY_COMPARE(probe->AwayPattern(), Lit({0, 12}));
+    BoardHarness::SendFromPeer(*peer, SecondOfTopRow);
+    QTRY_COMPARE(probe->AwayPattern(), Lit({5}));
+    QCOMPARE(probe->NumLit(), 1);
+
+    // A pattern received after the own one was sent enables Start Solving at once.
+    board->bSend->Click();
+    QVERIFY(board->bStartSolve->Enabled());
+}
+
+void NetMessagesTest::actsOnEachMessageOfOneReceive_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("pattern");
+    QTest::addColumn<QString>("awayTime");
+    QTest::addColumn<bool>("replay");
+
+    QTest::newRow("pattern, finish") << CornerAndCentre + "DO1205" << true << "1205" << false;
+    QTest::newRow("finish, replay") << QByteArray("DO1205PLAYAGAIN") << false << "1205" << true;
+    QTest::newRow("replay, pattern") << "PLAYAGAIN" + CornerAndCentre << true << "" << true;
+    QTest::newRow("finish, finish") << QByteArray("DO12DO-34") << false << "-34" << false;
+    QTest::newRow("finish without digits keeps what follows")
+        << QByteArray("DOPLAYAGAIN") << false << "PLAYAGAIN" << false;
+    QTest::newRow("any text starting PL") << QByteArray("PLEASE") << false << "" << true;
+}
+
+void NetMessagesTest::actsOnEachMessageOfOneReceive()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, pattern);
+    QFETCH(QString, awayTime);
+    QFETCH(bool, replay);
+    const bool finish = !awayTime.isEmpty();
+
+    BoardHarness::SendFromPeer(*peer, bytes);
+    QTRY_VERIFY(probe->AwayReady() == pattern && probe->AwayDone() == finish && probe->AwayWantsReplay() == replay);
+    QTRY_COMPARE(QString::fromStdString(probe->AwayTime()), awayTime);
+    if (pattern)
+        QCOMPARE(probe->AwayPattern(), Lit({0, 12}));
+    QCOMPARE(board->NumLitLabel->Caption(), String(finish ? "They're Done!" : ""));
+    QCOMPARE(board->AwayStatusLabel->Caption(),
+             String(pattern ? "Opponent Ready!" : replay ? "Wanna Play Again?" : "Create a Pattern"));
+}
+
+void NetMessagesTest::takesMoreThan50BytesInPieces()
+{
+    // The first piece is a finish of 48 digits; the 25 bytes after it come as the next piece.
+    BoardHarness::SendFromPeer(*peer, "DO" + QByteArray(48, '7') + CornerAndCentre);
+    QTRY_COMPARE(probe->AwayReady(), 1);
+    QCOMPARE(probe->AwayTime(), String(48, '7'));
+    QCOMPARE(probe->AwayPattern(), Lit({0, 12}));
+}
+
+void NetMessagesTest::sendOnAClosedConnectionShowsTheError()
+{
+    // A second peer that goes away before Accept is pressed leaves Accept enabled.
+    auto gone = harness->ConnectPeer();
+    QVERIFY(gone);
+    gone->disconnectFromHost();
+    QTRY_COMPARE(board->StatusBar1->SimpleText(), String("Session Closed"));
+    QVERIFY(board->bAccept->Enabled());
+
+    board->bAccept->Click();
+    QCOMPARE(board->StatusBar1->SimpleText(), String("error"));
+    QCOMPARE(probe->InSession(), 1);
+    QVERIFY(board->bSend->Enabled());
+    board->bSend->Click();
+    QCOMPARE(harness->messages.size(), std::size_t(1));
+    QCOMPARE(harness->messages[0].Kind, TMessageKind::Error);
+    QCOMPARE(harness->messages[0].Caption, String("LumaDuel"));
+    QCOMPARE(harness->messages[0].Text, String("send: Transport endpoint is not connected."));
+    QCOMPARE(probe->PatternSent(), 0);
+    QVERIFY(board->bSend->Enabled());
+}
+
+void NetMessagesTest::survivesAFloodOfGarbage()
+{
+    QRandomGenerator random(20240611);
+    QByteArray flood(1 << 20, Qt::Uninitialized);
+    for (char& byte : flood)
+        byte = char(random.bounded(256));
+    peer->write(flood);
+    // Board and peer share this thread: the flood leaves only while the board keeps reading.
+    QTRY_COMPARE_WITH_TIMEOUT(peer->bytesToWrite(), qint64(0), 30000);
+    peer->disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(board->StatusBar1->SimpleText(), String("Session Closed"), 30000);
+    QCOMPARE(probe->InSession(), 0);
+    QVERIFY(harness->messages.empty());
+}
+
+BOARD_TEST_MAIN(NetMessagesTest)
+#include "tst_net_messages.moc"

@@ -1,0 +1,546 @@
+// Real LumaDuel and Twinkler processes under a private Xvfb, driven by X input and checked
+// through screenshots, X events and the files they write.
+#pragma once
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace SystemTest {
+
+// How long any wait may take on a loaded machine; every wait ends as soon as its condition holds.
+constexpr int Patience = 30000;
+
+// The board window, in its client coordinates.
+namespace Layout {
+constexpr QSize ClientSize(329, 536);
+constexpr QPoint DesignedPosition(278, 187);
+constexpr int ScorePanelWidth = 128;
+
+constexpr QRect Shape1(240, 8, 49, 95);
+constexpr QRect NotSolvableImg(232, 16, 65, 35);
+constexpr QRect SolvableImg(232, 56, 65, 35);
+constexpr QRect NumLitLabel(240, 288, 89, 13);
+constexpr QRect LocTimeLabel(240, 336, 89, 13);
+constexpr QRect AwayTimeLabel(240, 376, 89, 13);
+constexpr QRect StatusBar(0, 512, 329, 24);
+constexpr QRect bConnect(248, 486, 75, 25);
+constexpr QRect bSend(240, 112, 81, 25);
+constexpr QRect bAccept(248, 456, 75, 25);
+constexpr QRect bPlayAgain(240, 240, 81, 25);
+constexpr QRect bStartSolve(240, 200, 81, 25);
+constexpr QRect eHost(40, 488, 193, 21);
+constexpr QRect bScores(296, 8, 25, 33);
+
+constexpr int BoardSize = 5;
+constexpr int CellPitch = 48;
+constexpr int CellSize = 40;
+constexpr int BottomBoardTop = 250;
+
+inline QRect TopCell(int x, int y)
+{
+    return {CellPitch * x, CellPitch * y, CellSize, CellSize};
+}
+
+inline QRect BottomCell(int x, int y)
+{
+    return {CellPitch * x, CellPitch * y + BottomBoardTop, CellSize, CellSize};
+}
+
+// Score row i of the panel, which fills the ScorePanelWidth pixels right of the boards' column;
+// own times on the left, the opponent's on the right.
+inline QRect LocScoreRow(int i)
+{
+    return {ClientSize.width() + 8, 24 + 16 * i, 56, 13};
+}
+
+inline QRect AwayScoreRow(int i)
+{
+    return {ClientSize.width() + 64, 24 + 16 * i, 56, 13};
+}
+} // namespace Layout
+
+namespace Colour {
+constexpr QRgb Black = qRgb(0, 0, 0);
+constexpr QRgb White = qRgb(255, 255, 255);
+constexpr QRgb Gray = qRgb(128, 128, 128);
+constexpr QRgb Green = qRgb(0, 128, 0);
+constexpr QRgb Red = qRgb(255, 0, 0);
+constexpr QRgb Aqua = qRgb(0, 255, 255);
+constexpr QRgb Lime = qRgb(0, 255, 0);
+} // namespace Colour
+
+inline QString Name(QRgb colour)
+{
+    return QString("#%1").arg(colour & 0xFFFFFF, 6, 16, QChar('0'));
+}
+
+// The lit cells of one board, at index x*5+y.
+using Lights = std::array<bool, Layout::BoardSize * Layout::BoardSize>;
+
+inline int CellIndex(int x, int y)
+{
+    return x * Layout::BoardSize + y;
+}
+
+// What one press on an all-dark board lights: the cell and its neighbours on the board.
+inline Lights PressedOn(QPoint press)
+{
+    Lights lit{};
+    for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        const int x = press.x() + dx, y = press.y() + dy;
+        if (x >= 0 && x < Layout::BoardSize && y >= 0 && y < Layout::BoardSize)
+            lit[CellIndex(x, y)] = true;
+    }
+    return lit;
+}
+
+// Children die with the test, so a test that crashes or is killed leaves no process behind.
+inline void DieWithTest(QProcess& process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+struct Outcome {
+    bool Ended = false;
+    int ExitCode = -1;
+    QProcess::ExitStatus Status = QProcess::CrashExit;
+    QByteArray Out, Err;
+};
+
+// Runs a program to its end, or kills it when it takes longer than Patience.
+inline Outcome Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QProcess process;
+    DieWithTest(process);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    Outcome outcome;
+    outcome.Ended = process.waitForFinished(Patience);
+    if (!outcome.Ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    outcome.ExitCode = process.exitCode();
+    outcome.Status = process.exitStatus();
+    outcome.Out = process.readAllStandardOutput();
+    outcome.Err = process.readAllStandardError();
+    return outcome;
+}
+
+// The environment a program of ours gets: nothing that would choose a display for it.
+inline QProcessEnvironment WithoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"})
+        environment.remove(name);
+    return environment;
+}
+
+inline quint16 FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// A private X server on a display nobody else uses, for the life of the object.
+class XServer {
+public:
+    XServer()
+    {
+        // Xvfb picks a free display itself and writes its number to the pipe once it accepts
+        // clients.
+        int ends[2];
+        if (::pipe(ends) != 0) {
+            failure = "no pipe for Xvfb";
+            return;
+        }
+        ::fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+        DieWithTest(server);
+        server.setProcessChannelMode(QProcess::MergedChannels);
+        server.start("Xvfb", {"-displayfd", QString::number(ends[1]), "-screen", "0", "1280x1024x24", "-nolisten",
+                              "tcp", "-noreset"});
+        ::close(ends[1]);
+        QByteArray number;
+        pollfd ready{ends[0], POLLIN, 0};
+        char c = 0;
+        while (::poll(&ready, 1, Patience) == 1 && ::read(ends[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(ends[0]);
+        if (number.isEmpty()) {
+            server.kill();
+            server.waitForFinished();
+            failure = "Xvfb did not start: " + QString::fromLocal8Bit(server.readAll());
+            return;
+        }
+        display = ":" + QString::fromLatin1(number);
+    }
+
+    ~XServer()
+    {
+        server.kill();
+        server.waitForFinished();
+    }
+
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool Running() const { return !display.isEmpty(); }
+    QString Failure() const { return failure; }
+
+    // For a client of this server: its display and nothing else that would pick one.
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment environment = WithoutDisplay();
+        environment.insert("DISPLAY", display);
+        return environment;
+    }
+
+    Outcome Xdotool(const QStringList& arguments) const { return Run("xdotool", arguments, Environment()); }
+
+    // The whole screen, 8 bits a channel.
+    QImage Screenshot() const
+    {
+        const Outcome shot = Run("/usr/bin/import", {"-window", "root", "-depth", "8", "ppm:-"}, Environment());
+        return QImage::fromData(shot.Out, "PPM").convertToFormat(QImage::Format_RGB32);
+    }
+
+private:
+    QProcess server;
+    QString display;
+    QString failure;
+};
+
+// Takes screenshots until check finds nothing amiss; returns the last complaint, or nothing
+// when all was well. The screenshot that failed is kept in the temporary directory.
+inline QString Await(const XServer& x, const std::function<QString(const QImage&)>& check)
+{
+    QImage shot;
+    QString problem;
+    if (QTest::qWaitFor(
+            [&] {
+                shot = x.Screenshot();
+                problem = shot.isNull() ? "no screenshot" : check(shot);
+                return problem.isEmpty();
+            },
+            Patience))
+        return {};
+    const QString file = QDir::temp().filePath(
+        QString("%1-%2.png").arg(QCoreApplication::applicationName(), QTest::currentTestFunction()));
+    shot.save(file);
+    return problem + " (screenshot " + file + ")";
+}
+
+struct TopLevel {
+    quint64 Id = 0;
+    QRect Geometry; // on the screen
+};
+
+// The top-level windows that a process shows now.
+inline std::vector<TopLevel> VisibleWindows(const XServer& x, qint64 pid)
+{
+    std::vector<TopLevel> windows;
+    const Outcome found = x.Xdotool({"search", "--onlyvisible", "--pid", QString::number(pid)});
+    for (const QByteArray& line : found.Out.split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        TopLevel window{line.trimmed().toULongLong(), {}};
+        const Outcome shell = x.Xdotool({"getwindowgeometry", "--shell", QString::number(window.Id)});
+        QMap<QString, int> value;
+        for (const QByteArray& pair : shell.Out.split('\n')) {
+            const auto parts = pair.split('=');
+            if (parts.size() == 2)
+                value[QString::fromLatin1(parts[0])] = parts[1].toInt();
+        }
+        window.Geometry = QRect(value["X"], value["Y"], value["WIDTH"], value["HEIGHT"]);
+        windows.push_back(window);
+    }
+    return windows;
+}
+
+// Records the top-level windows mapped on the X server while it watches, from xev's view of
+// the root window. Marks on a root property tell when xev has caught up.
+class MapWatch {
+public:
+    explicit MapWatch(const XServer& x) : x(x)
+    {
+        DieWithTest(xev);
+        xev.setProcessEnvironment(x.Environment());
+        xev.start("xev", {"-root", "-event", "substructure", "-event", "property"});
+        started = xev.waitForStarted() && CatchUp();
+    }
+
+    ~MapWatch()
+    {
+        xev.kill();
+        xev.waitForFinished();
+    }
+
+    bool Started() const { return started; }
+
+    // The windows mapped up to now, or nothing when xev did not catch up.
+    std::optional<QList<quint64>> Mapped()
+    {
+        if (!CatchUp())
+            return std::nullopt;
+        QList<quint64> ids;
+        static const QRegularExpression mapNotify("MapNotify event[^\\n]*\\n\\s*event 0x[0-9a-f]+, window 0x([0-9a-f]+)");
+        for (auto match = mapNotify.globalMatch(QString::fromLatin1(events)); match.hasNext();)
+            ids << match.next().captured(1).toULongLong(nullptr, 16);
+        return ids;
+    }
+
+private:
+    bool CatchUp()
+    {
+        const QString mark = QString("LUMADUEL_TEST_MARK_%1").arg(++marks);
+        const auto seen = [&] {
+            events += xev.readAllStandardOutput();
+            return events.contains("(" + mark.toLatin1() + ")");
+        };
+        // Set again until xev reports it: the first mark may come before xev listens.
+        return QTest::qWaitFor(
+            [&] {
+                Run("xprop", {"-root", "-f", mark, "8s", "-set", mark, "1"}, x.Environment());
+                return QTest::qWaitFor(seen, 500);
+            },
+            Patience);
+    }
+
+    const XServer& x;
+    QProcess xev;
+    QByteArray events;
+    int marks = 0;
+    bool started = false;
+};
+
+// One LumaDuel process on a port of its own, in a working directory and with a runtime
+// directory of its own, and its board window.
+class LumaDuel {
+public:
+    // A copy in a new working directory, or in workDir to start a copy again where one ran.
+    explicit LumaDuel(const XServer& x, const QString& workDir = QString())
+        : x(x), dir(workDir.isEmpty() ? ownDir.path() : workDir), port(FreePort())
+    {
+        QFile::setPermissions(runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        DieWithTest(process);
+        process.setWorkingDirectory(dir);
+    }
+
+    ~LumaDuel() { Stop(); }
+
+    LumaDuel(const LumaDuel&) = delete;
+    LumaDuel& operator=(const LumaDuel&) = delete;
+
+    // Starts the program on its port with environment, which gets the private runtime directory.
+    void Start(QProcessEnvironment environment)
+    {
+        environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+        process.setProcessEnvironment(environment);
+        process.start(LUMADUEL_BINARY, {"--port", QString::number(port)});
+    }
+
+    void Start() { Start(x.Environment()); }
+
+    // Starts the program and waits for its board window.
+    bool Launch()
+    {
+        Start();
+        return FindBoard();
+    }
+
+    void Stop()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.kill();
+        process.waitForFinished();
+    }
+
+    bool FindBoard()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                for (const TopLevel& window : VisibleWindows(x, process.processId()))
+                    if (window.Geometry.size() == Layout::ClientSize) {
+                        board = window;
+                        return true;
+                    }
+                return false;
+            },
+            Patience);
+    }
+
+    // Moves the board, so that two copies side by side do not cover each other.
+    void MoveTo(QPoint place)
+    {
+        x.Xdotool({"windowmove", "--sync", Id(), QString::number(place.x()), QString::number(place.y())});
+        board.Geometry.moveTopLeft(place);
+    }
+
+    // The board's place and size on the screen, as the X server has them now.
+    QRect Geometry()
+    {
+        for (const TopLevel& window : VisibleWindows(x, process.processId()))
+            if (window.Id == board.Id)
+                board.Geometry = window.Geometry;
+        return board.Geometry;
+    }
+
+    void Click(QPoint client) { ClickIn(board, client); }
+
+    void Click(const QRect& control) { Click(control.center()); }
+
+    // Clicks in another window of this copy, such as a drop-down list.
+    void ClickIn(const TopLevel& window, QPoint at)
+    {
+        x.Xdotool({"mousemove", "--window", QString::number(window.Id), QString::number(at.x()),
+                   QString::number(at.y()), "click", "1"});
+    }
+
+    // Presses Return in a window of this copy, such as a message box.
+    void PressReturnIn(const TopLevel& window)
+    {
+        x.Xdotool({"mousemove", "--window", QString::number(window.Id), "8", "8", "key", "Return"});
+    }
+
+    // The windows it shows besides the board, such as a message box or a drop-down list.
+    std::vector<TopLevel> OtherWindows() const
+    {
+        std::vector<TopLevel> others;
+        for (const TopLevel& window : VisibleWindows(x, process.processId()))
+            if (window.Id != board.Id)
+                others.push_back(window);
+        return others;
+    }
+
+    // Clicks into the host box and types the text; keys go to the window under the pointer.
+    void TypeHost(const QString& text)
+    {
+        Click(Layout::eHost);
+        x.Xdotool({"type", "--delay", "20", text});
+    }
+
+    QRgb Pixel(const QImage& shot, QPoint client) const
+    {
+        return shot.pixel(board.Geometry.topLeft() + client);
+    }
+
+    QProcess& Process() { return process; }
+    QString Dir() const { return dir; }
+    quint16 Port() const { return port; }
+    QString Address() const { return QString("127.0.0.1:%1").arg(port); }
+    qint64 Pid() const { return process.processId(); }
+
+    QByteArray History() const
+    {
+        QFile file(QDir(dir).filePath("lumaduel.dat"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Checks on a screenshot; each returns what is wrong, or nothing.
+
+    // Every pixel of the area has the colour.
+    QString AreaIs(const QImage& shot, const QRect& area, QRgb colour, const QString& what) const
+    {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (const QRgb seen = Pixel(shot, {x, y}); seen != colour)
+                    return QString("%1: %2 at %3,%4 instead of %5; ")
+                        .arg(what, Name(seen))
+                        .arg(x)
+                        .arg(y)
+                        .arg(Name(colour));
+        return {};
+    }
+
+    // Each cell of a board, inside its pen, shows the colour for its place.
+    QString BoardIs(const QImage& shot, QRect (*cell)(int, int), const std::function<QRgb(int, int)>& colour,
+                    const QString& what) const
+    {
+        QString problems;
+        for (int x = 0; x < Layout::BoardSize; ++x)
+            for (int y = 0; y < Layout::BoardSize; ++y)
+                problems += AreaIs(shot, cell(x, y).adjusted(1, 1, -1, -1), colour(x, y),
+                                   QString("%1 cell %2,%3").arg(what).arg(x).arg(y));
+        return problems;
+    }
+
+    QString TopBoardShows(const QImage& shot, const Lights& lit) const
+    {
+        return BoardIs(
+            shot, Layout::TopCell, [&](int x, int y) { return lit[CellIndex(x, y)] ? Colour::White : Colour::Black; },
+            "top");
+    }
+
+    QString BottomBoardShows(const QImage& shot, const Lights& lit) const
+    {
+        return BoardIs(
+            shot, Layout::BottomCell,
+            [&](int x, int y) { return lit[CellIndex(x, y)] ? Colour::White : Colour::Black; }, "bottom");
+    }
+
+    QString BottomBoardHidden(const QImage& shot) const
+    {
+        return BoardIs(shot, Layout::BottomCell, [](int, int) { return Colour::Gray; }, "bottom");
+    }
+
+    // A text is written in the area: some pixel there is dark.
+    bool HasText(const QImage& shot, const QRect& area) const
+    {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qGray(Pixel(shot, {x, y})) < DarkText)
+                    return true;
+        return false;
+    }
+
+    // An enabled button writes its caption dark, a disabled one pale.
+    QString ButtonIs(const QImage& shot, const QRect& button, bool enabled, const QString& what) const
+    {
+        if (HasText(shot, button.adjusted(3, 3, -3, -3)) == enabled)
+            return {};
+        return QString("%1 is %2; ").arg(what, enabled ? "disabled" : "enabled");
+    }
+
+    QString LabelIs(const QImage& shot, const QRect& label, bool written, const QString& what) const
+    {
+        if (HasText(shot, label) == written)
+            return {};
+        return QString("%1 is %2; ").arg(what, written ? "empty" : "written");
+    }
+
+private:
+    static constexpr int DarkText = 100;
+
+    QString Id() const { return QString::number(board.Id); }
+
+    const XServer& x;
+    QTemporaryDir ownDir;
+    QTemporaryDir runtimeDir;
+    QString dir;
+    quint16 port;
+    QProcess process;
+    TopLevel board;
+};
+
+} // namespace SystemTest

@@ -1,0 +1,204 @@
+// The history file's layout: reading counters and sections, and writing them back.
+#include "classes/Exception.h"
+#include "records/HistoryFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QList<QByteArray> Items(const TStringList& list)
+{
+    QList<QByteArray> items;
+    for (int i = 0; i < list.Count(); ++i)
+        items.append(QByteArray::fromStdString(list.Strings(i)));
+    return items;
+}
+
+} // namespace
+
+class HistoryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadsAndSavesBackWithCrLf_data();
+    void loadsAndSavesBackWithCrLf();
+    void readsCountedSections_data();
+    void readsCountedSections();
+    void damagedFileRaises_data();
+    void damagedFileRaises();
+
+private:
+    void WriteFile(const QByteArray& content);
+    QByteArray ReadFile();
+
+    QTemporaryDir dir;
+    QString previousDir;
+};
+
+void HistoryTest::init()
+{
+    QVERIFY(dir.isValid());
+    previousDir = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+}
+
+void HistoryTest::cleanup()
+{
+    QDir::setCurrent(previousDir);
+}
+
+void HistoryTest::WriteFile(const QByteArray& content)
+{
+    QFile file(HistoryFileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+}
+
+QByteArray HistoryTest::ReadFile()
+{
+    QFile file(HistoryFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("no file");
+}
+
+void HistoryTest::loadsAndSavesBackWithCrLf_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("saved");
+
+    // Two hosts, two games, a last section with an empty line and 8-bit text in it.
+    const QByteArray canonical = "2\r\n2\r\n3\r\nbeta.example\r\n10.0.0.7\r\n934\r\n502\r\n0042\r\n 42\r\n"
+                                 "kept\r\n\r\n\xE9t\xE9\r\n";
+    QTest::newRow("CR LF") << canonical << canonical;
+    QTest::newRow("LF") << QByteArray(canonical).replace("\r\n", "\n") << canonical;
+    QTest::newRow("CR") << QByteArray(canonical).replace("\r\n", "\r") << canonical;
+    QTest::newRow("no final line end") << canonical.chopped(2) << canonical;
+    QTest::newRow("lines after the counted ones")
+        << canonical + "extra\r\nmore\r\n" << canonical;
+    QTest::newRow("negative host count") << QByteArray("-2\r\n1\r\n0\r\n934\r\n502\r\n")
+                                         << QByteArray("0\r\n1\r\n0\r\n934\r\n502\r\n");
+    QTest::newRow("negative game count") << QByteArray("1\r\n-3\r\n1\r\nh\r\ns\r\n")
+                                         << QByteArray("1\r\n0\r\n1\r\nh\r\ns\r\n");
+}
+
+void HistoryTest::loadsAndSavesBackWithCrLf()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, saved);
+    WriteFile(content);
+
+    TStringList fileLines;
+    fileLines.LoadFromFile(HistoryFileName);
+    const THistory history = ReadHistory(fileLines);
+    TStringList written;
+    WriteHistory(written, history.Counters, history.Hosts, history.Scores, history.Spare);
+    written.SaveToFile(HistoryFileName);
+
+    QCOMPARE(ReadFile(), saved);
+}
+
+void HistoryTest::readsCountedSections_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QList<int>>("counters");
+    QTest::addColumn<QList<QByteArray>>("hosts");
+    QTest::addColumn<QList<QByteArray>>("scores");
+    QTest::addColumn<QList<QByteArray>>("spare");
+
+    QTest::newRow("one host, two games") << QByteArray("1\r\n2\r\n0\r\nhost\r\n934\r\n502\r\n710\r\n876\r\n")
+                                         << QList<int>{1, 2, 0} << QList<QByteArray>{"host"}
+                                         << QList<QByteArray>{"934", "502", "710", "876"} << QList<QByteArray>{};
+    QTest::newRow("LF") << QByteArray("1\n1\n1\nh\n1\n2\ns\n") << QList<int>{1, 1, 1} << QList<QByteArray>{"h"}
+                        << QList<QByteArray>{"1", "2"} << QList<QByteArray>{"s"};
+    QTest::newRow("CR") << QByteArray("1\r1\r1\rh\r1\r2\rs\r") << QList<int>{1, 1, 1} << QList<QByteArray>{"h"}
+                        << QList<QByteArray>{"1", "2"} << QList<QByteArray>{"s"};
+    QTest::newRow("NUL inside a host") << QByteArray("1\r\n0\r\n0\r\nho\0st\r\n", 15) << QList<int>{1, 0, 0}
+                                       << QList<QByteArray>{"ho"} << QList<QByteArray>{} << QList<QByteArray>{};
+    QTest::newRow("no final line end") << QByteArray("0\r\n1\r\n0\r\n934\r\n502") << QList<int>{0, 1, 0}
+                                       << QList<QByteArray>{} << QList<QByteArray>{"934", "502"}
+                                       << QList<QByteArray>{};
+    QTest::newRow("lines after the counted ones") << QByteArray("1\r\n0\r\n0\r\nh\r\nextra\r\n")
+                                                  << QList<int>{1, 0, 0} << QList<QByteArray>{"h"}
+                                                  << QList<QByteArray>{} << QList<QByteArray>{};
+    QTest::newRow("lines taken as they are") << QByteArray("2\r\n0\r\n2\r\n Host \r\n\r\n\r\n  x\r\n")
+                                             << QList<int>{2, 0, 2} << QList<QByteArray>{" Host ", ""}
+                                             << QList<QByteArray>{} << QList<QByteArray>{"", "  x"};
+    // A negative counter reads as 0 and takes no lines, so nothing is read from the counters.
+    QTest::newRow("negative hosts") << QByteArray("-2\r\n1\r\n0\r\n934\r\n502\r\n") << QList<int>{0, 1, 0}
+                                    << QList<QByteArray>{} << QList<QByteArray>{"934", "502"}
+                                    << QList<QByteArray>{};
+    QTest::newRow("negative games") << QByteArray("1\r\n-3\r\n1\r\nh\r\ns\r\n") << QList<int>{1, 0, 1}
+                                    << QList<QByteArray>{"h"} << QList<QByteArray>{} << QList<QByteArray>{"s"};
+    QTest::newRow("negative last section") << QByteArray("0\r\n0\r\n-5\r\n") << QList<int>{0, 0, 0}
+                                           << QList<QByteArray>{} << QList<QByteArray>{} << QList<QByteArray>{};
+    QTest::newRow("lowest counters") << QByteArray("-2147483648\r\n-1\r\n-2147483648\r\nextra\r\n")
+                                     << QList<int>{0, 0, 0} << QList<QByteArray>{} << QList<QByteArray>{}
+                                     << QList<QByteArray>{};
+}
+
+void HistoryTest::readsCountedSections()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QList<int>, counters);
+    QFETCH(QList<QByteArray>, hosts);
+    QFETCH(QList<QByteArray>, scores);
+    QFETCH(QList<QByteArray>, spare);
+    WriteFile(content);
+
+    TStringList fileLines;
+    fileLines.LoadFromFile(HistoryFileName);
+    const THistory history = ReadHistory(fileLines);
+
+    QCOMPARE((QList<int>{history.Counters.NumHosts, history.Counters.NumGames, history.Counters.NumSpare}),
+             counters);
+    QCOMPARE(Items(history.Hosts), hosts);
+    QCOMPARE(Items(history.Scores), scores);
+    QCOMPARE(Items(history.Spare), spare);
+}
+
+void HistoryTest::damagedFileRaises_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+
+    const QString outOfBounds = "List index out of bounds";
+    QTest::newRow("empty file") << QByteArray() << outOfBounds;
+    QTest::newRow("fewer than three lines") << QByteArray("0\r\n0\r\n") << outOfBounds;
+    QTest::newRow("too few hosts") << QByteArray("3\r\n0\r\n0\r\na\r\nb\r\n") << outOfBounds;
+    QTest::newRow("too few results") << QByteArray("0\r\n2\r\n0\r\n1\r\n2\r\n3\r\n") << outOfBounds;
+    QTest::newRow("too few last-section lines") << QByteArray("0\r\n0\r\n2\r\ns\r\n") << outOfBounds;
+    QTest::newRow("NUL before the counted lines end") << QByteArray("1\r\n0\r\n0\r\n\0host\r\n", 15)
+                                                      << outOfBounds;
+    // 2 x games and the sums of the counters would wrap in 32 bits; they must not.
+    QTest::newRow("games beyond half the range") << QByteArray("0\r\n1073741824\r\n0\r\n") << outOfBounds;
+    QTest::newRow("highest counters") << QByteArray("2147483647\r\n2147483647\r\n2147483647\r\nh\r\n")
+                                      << outOfBounds;
+    QTest::newRow("counter x") << QByteArray("1\r\nx\r\n0\r\nh\r\n") << "'x' is not a valid integer value";
+    QTest::newRow("empty counter line") << QByteArray("0\r\n\r\n0\r\n") << "'' is not a valid integer value";
+    QTest::newRow("first bad counter named") << QByteArray("y\r\nx\r\n") << "'y' is not a valid integer value";
+    QTest::newRow("bad counter before a missing one") << QByteArray("0\r\nx") << "'x' is not a valid integer value";
+}
+
+void HistoryTest::damagedFileRaises()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    WriteFile(content);
+
+    TStringList fileLines;
+    fileLines.LoadFromFile(HistoryFileName);
+    try {
+        ReadHistory(fileLines);
+        QFAIL("no exception");
+    } catch (const Exception& error) {
+        QCOMPARE(QString::fromStdString(error.Message()), message);
+    }
+}
+
+QTEST_APPLESS_MAIN(HistoryTest)
+#include "tst_history.moc"

@@ -1,0 +1,234 @@
+// The wire codec and the host and port texts, without a window.
+#include "net/Messages.h"
+#include "net/Ports.h"
+
+#include <QtTest>
+
+#include <initializer_list>
+
+namespace {
+
+TCells Lit(std::initializer_list<int> indices)
+{
+    TCells cells{};
+    for (const int index : indices)
+        cells[index] = 1;
+    return cells;
+}
+
+QByteArray Bytes(const String& text)
+{
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+String Text(const QByteArray& bytes)
+{
+    return String(bytes.constData(), std::size_t(bytes.size()));
+}
+
+const QByteArray AllUnlit(25, 'O');
+const QByteArray CornerAndCentre = "X" + QByteArray(11, 'O') + "X" + QByteArray(12, 'O');
+
+} // namespace
+
+class MessagesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void encodesPattern_data();
+    void encodesPattern();
+    void decodesPattern_data();
+    void decodesPattern();
+    void finishAndReplayTexts();
+    void recognisesMessagesByTheirStart_data();
+    void recognisesMessagesByTheirStart();
+    void splitsTextIntoMessages_data();
+    void splitsTextIntoMessages();
+    void splitsHostAndPort_data();
+    void splitsHostAndPort();
+    void checksPortNumbers_data();
+    void checksPortNumbers();
+};
+
+void MessagesTest::encodesPattern_data()
+{
+    QTest::addColumn<TCells>("cells");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("all unlit") << TCells{} << AllUnlit;
+    QTest::newRow("top-left corner and centre") << Lit({CellIndex(0, 0), CellIndex(2, 2)}) << CornerAndCentre;
+    QTest::newRow("column 1 of the top row") << Lit({CellIndex(1, 0)}) << "OX" + QByteArray(23, 'O');
+    QTest::newRow("column 0 of the second row") << Lit({CellIndex(0, 1)}) << QByteArray(5, 'O') + "X" + QByteArray(19, 'O');
+    QTest::newRow("bottom-right corner") << Lit({CellIndex(4, 4)}) << QByteArray(24, 'O') + "X";
+}
+
+void MessagesTest::encodesPattern()
+{
+    QFETCH(TCells, cells);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(Bytes(EncodePattern(cells)), bytes);
+}
+
+void MessagesTest::decodesPattern_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<TCells>("cells");
+
+    QTest::newRow("all unlit") << AllUnlit << TCells{};
+    QTest::newRow("top-left corner and centre") << CornerAndCentre << Lit({0, 12});
+    QTest::newRow("second byte is column 1, row 0") << "OX" + QByteArray(23, 'O') << Lit({5});
+    QTest::newRow("sixth byte is column 0, row 1") << QByteArray(5, 'O') + "X" + QByteArray(19, 'O') << Lit({1});
+    QTest::newRow("short: missing cells unlit") << QByteArray("XOOOOX") << Lit({CellIndex(0, 0), CellIndex(0, 1)});
+    QTest::newRow("one byte") << QByteArray("X") << Lit({0});
+    QTest::newRow("bytes after the 25th ignored") << AllUnlit + "XXXXX" << TCells{};
+    QTest::newRow("only a capital X lights") << QByteArray("OxXZ\0X", 6) << Lit({CellIndex(2, 0), CellIndex(0, 1)});
+}
+
+void MessagesTest::decodesPattern()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(TCells, cells);
+    const TCells decoded = DecodePattern(Text(text));
+    QCOMPARE(decoded, cells);
+    QCOMPARE(LitCount(decoded), int(std::count(cells.begin(), cells.end(), 1)));
+}
+
+void MessagesTest::finishAndReplayTexts()
+{
+    QCOMPARE(FinishMessage(1205), String("DO1205"));
+    QCOMPARE(FinishMessage(0), String("DO0"));
+    QCOMPARE(FinishMessage(-7), String("DO-7"));
+    QCOMPARE(ReplayMessage(), String("PLAYAGAIN"));
+    QCOMPARE(FinishTime("DO1205"), String("1205"));
+    QCOMPARE(FinishTime("DO12x PLAYAGAIN"), String("12x PLAYAGAIN"));
+    QCOMPARE(FinishTime("DO"), String());
+}
+
+void MessagesTest::recognisesMessagesByTheirStart_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("finish");
+    QTest::addColumn<bool>("replay");
+    QTest::addColumn<bool>("pattern");
+
+    QTest::newRow("finish") << QByteArray("DO1205") << true << false << false;
+    QTest::newRow("finish prefix alone") << QByteArray("DO") << true << false << false;
+    QTest::newRow("replay") << QByteArray("PLAYAGAIN") << false << true << false;
+    QTest::newRow("any text starting PL") << QByteArray("PLEASE") << false << true << false;
+    QTest::newRow("pattern starting X") << QByteArray("XO") << false << false << true;
+    QTest::newRow("pattern starting O") << QByteArray("O") << false << false << true;
+    QTest::newRow("lower case") << QByteArray("do12") << false << false << false;
+    QTest::newRow("half a prefix") << QByteArray("D") << false << false << false;
+    QTest::newRow("P alone") << QByteArray("P") << false << false << false;
+    QTest::newRow("empty") << QByteArray() << false << false << false;
+    QTest::newRow("binary") << QByteArray("\0DO", 3) << false << false << false;
+}
+
+void MessagesTest::recognisesMessagesByTheirStart()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, finish);
+    QFETCH(bool, replay);
+    QFETCH(bool, pattern);
+    QCOMPARE(IsFinishMessage(Text(text)), finish);
+    QCOMPARE(IsReplayMessage(Text(text)), replay);
+    QCOMPARE(IsPatternMessage(Text(text)), pattern);
+}
+
+void MessagesTest::splitsTextIntoMessages_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArrayList>("messages");
+
+    QTest::newRow("one pattern") << AllUnlit << QByteArrayList{AllUnlit};
+    QTest::newRow("pattern, finish") << CornerAndCentre + "DO1205" << QByteArrayList{CornerAndCentre, "DO1205"};
+    QTest::newRow("finish, replay") << QByteArray("DO1205PLAYAGAIN") << QByteArrayList{"DO1205", "PLAYAGAIN"};
+    QTest::newRow("negative finish, replay") << QByteArray("DO-5PLAYAGAIN") << QByteArrayList{"DO-5", "PLAYAGAIN"};
+    QTest::newRow("finish, finish") << QByteArray("DO12DO034") << QByteArrayList{"DO12", "DO034"};
+    QTest::newRow("finish, pattern") << "DO7" + AllUnlit << QByteArrayList{"DO7", AllUnlit};
+    QTest::newRow("replay, replay") << QByteArray("PLAYAGAINPLAYAGAIN") << QByteArrayList{"PLAYAGAIN", "PLAYAGAIN"};
+    QTest::newRow("replay, piece of a pattern") << QByteArray("PLAYAGAINXO") << QByteArrayList{"PLAYAGAIN", "XO"};
+    QTest::newRow("two patterns") << AllUnlit + CornerAndCentre << QByteArrayList{AllUnlit, CornerAndCentre};
+    QTest::newRow("pattern, short pattern") << AllUnlit + "XX" << QByteArrayList{AllUnlit, "XX"};
+    QTest::newRow("replay, garbage") << QByteArray("PLAYAGAINzz") << QByteArrayList{"PLAYAGAIN", "zz"};
+    QTest::newRow("finish without digits keeps the rest") << QByteArray("DOPLAYAGAIN") << QByteArrayList{"DOPLAYAGAIN"};
+    QTest::newRow("finish with a sign only") << QByteArray("DO-PLAYAGAIN") << QByteArrayList{"DO-PLAYAGAIN"};
+    QTest::newRow("finish prefix alone") << QByteArray("DO") << QByteArrayList{"DO"};
+    QTest::newRow("finish with a trailing blank") << QByteArray("DO42 ") << QByteArrayList{"DO42 "};
+    QTest::newRow("finish with junk, then replay") << QByteArray("DO42xPLAYAGAIN") << QByteArrayList{"DO42xPLAYAGAIN"};
+    QTest::newRow("finish, half a finish prefix") << QByteArray("DO12D") << QByteArrayList{"DO12D"};
+    QTest::newRow("PL that is no replay") << QByteArray("PLAYAGAI") << QByteArrayList{"PLAYAGAI"};
+    QTest::newRow("short pattern") << QByteArray("XOX") << QByteArrayList{"XOX"};
+    QTest::newRow("garbage") << QByteArray("hello DO12") << QByteArrayList{"hello DO12"};
+}
+
+void MessagesTest::splitsTextIntoMessages()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArrayList, messages);
+    QByteArrayList split;
+    String rest = Text(text);
+    while (!rest.empty()) {
+        const std::size_t length = MessageLength(rest);
+        QVERIFY(length > 0 && length <= rest.size());
+        split << Bytes(rest.substr(0, length));
+        rest.erase(0, length);
+    }
+    QCOMPARE(split, messages);
+}
+
+void MessagesTest::splitsHostAndPort_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("port");
+
+    QTest::newRow("host alone") << "example.org" << "example.org" << "4000";
+    QTest::newRow("address alone") << "10.0.0.7" << "10.0.0.7" << "4000";
+    QTest::newRow("host and port") << "example.org:19" << "example.org" << "19";
+    QTest::newRow("address and port") << "10.0.0.7:2019" << "10.0.0.7" << "2019";
+    QTest::newRow("last colon counts") << "a:b:80" << "a:b" << "80";
+    QTest::newRow("port out of range is still split") << "host:99999" << "host" << "99999";
+    QTest::newRow("empty port") << "host:" << "host:" << "4000";
+    QTest::newRow("port not a number") << "host:http" << "host:http" << "4000";
+    QTest::newRow("blanks kept") << " host " << " host " << "4000";
+    QTest::newRow("empty") << "" << "" << "4000";
+}
+
+void MessagesTest::splitsHostAndPort()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    const THostAndPort split = SplitHostPort(text.toStdString(), "4000");
+    QCOMPARE(QString::fromStdString(split.Host), host);
+    QCOMPARE(QString::fromStdString(split.Port), port);
+}
+
+void MessagesTest::checksPortNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("lowest") << "1" << true;
+    QTest::newRow("game port") << "19" << true;
+    QTest::newRow("highest") << "65535" << true;
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("one past the highest") << "65536" << false;
+    QTest::newRow("far too long") << "4294967315" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("negative") << "-1" << false;
+    QTest::newRow("plus sign") << "+19" << false;
+    QTest::newRow("blank before") << " 19" << false;
+    QTest::newRow("letters after") << "19a" << false;
+}
+
+void MessagesTest::checksPortNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QCOMPARE(IsPortNumber(text.toStdString()), valid);
+}
+
+QTEST_APPLESS_MAIN(MessagesTest)
+#include "tst_messages.moc"

@@ -1,0 +1,169 @@
+// TStringList: how it reads and writes text files, and its index errors.
+#include "classes/Exception.h"
+#include "classes/StringList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+QList<QByteArray> Items(const TStringList& list)
+{
+    QList<QByteArray> items;
+    for (int i = 0; i < list.Count(); ++i)
+        items.append(QByteArray::fromStdString(list.Strings(i)));
+    return items;
+}
+
+QString Raised(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception& error) {
+        return QString::fromStdString(error.Message());
+    }
+    return QString();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::function<void(TStringList&)>)
+
+class StringListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadEndsLinesAtCrLfCrOrLf_data();
+    void loadEndsLinesAtCrLfCrOrLf();
+    void saveEndsEveryLineWithCrLf_data();
+    void saveEndsEveryLineWithCrLf();
+    void fileErrorsNameTheFile();
+    void indexOutsideTheListRaises_data();
+    void indexOutsideTheListRaises();
+
+private:
+    QTemporaryDir dir;
+    QString previousDir;
+};
+
+void StringListTest::init()
+{
+    QVERIFY(dir.isValid());
+    previousDir = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QFile::remove("lumaduel.dat");
+}
+
+void StringListTest::cleanup()
+{
+    QDir::setCurrent(previousDir);
+}
+
+void StringListTest::loadEndsLinesAtCrLfCrOrLf_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QList<QByteArray>>("lines");
+
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QList<QByteArray>{"a", "b"};
+    QTest::newRow("LF") << QByteArray("a\nb\n") << QList<QByteArray>{"a", "b"};
+    QTest::newRow("CR") << QByteArray("a\rb\r") << QList<QByteArray>{"a", "b"};
+    QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd\n") << QList<QByteArray>{"a", "b", "c", "d"};
+    QTest::newRow("LF then CR ends two lines") << QByteArray("a\n\rb") << QList<QByteArray>{"a", "", "b"};
+    QTest::newRow("CR then CR LF ends two lines") << QByteArray("a\r\r\nb") << QList<QByteArray>{"a", "", "b"};
+    QTest::newRow("last line without an end") << QByteArray("a\r\nb") << QList<QByteArray>{"a", "b"};
+    QTest::newRow("empty lines are items") << QByteArray("\r\n\nx\r\r\n") << QList<QByteArray>{"", "", "x", ""};
+    QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{};
+    QTest::newRow("NUL ends the text") << QByteArray("a\r\nb\0c\r\nd\r\n", 11) << QList<QByteArray>{"a", "b"};
+    QTest::newRow("NUL first") << QByteArray("\0a\r\n", 4) << QList<QByteArray>{};
+    QTest::newRow("8-bit bytes") << QByteArray("\xE4\xF6\x80\xFF\r\n\x7F") << QList<QByteArray>{"\xE4\xF6\x80\xFF", "\x7F"};
+}
+
+void StringListTest::loadEndsLinesAtCrLfCrOrLf()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QList<QByteArray>, lines);
+    QFile file("lumaduel.dat");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+    file.close();
+
+    TStringList list;
+    list.Add("left over from before");
+    list.LoadFromFile("lumaduel.dat");
+    QCOMPARE(Items(list), lines);
+}
+
+void StringListTest::saveEndsEveryLineWithCrLf_data()
+{
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("two lines") << QList<QByteArray>{"a", "b"} << QByteArray("a\r\nb\r\n");
+    QTest::newRow("one empty line") << QList<QByteArray>{""} << QByteArray("\r\n");
+    QTest::newRow("no lines") << QList<QByteArray>{} << QByteArray();
+    QTest::newRow("8-bit bytes") << QList<QByteArray>{"\xE4\xFF", "\x80"} << QByteArray("\xE4\xFF\r\n\x80\r\n");
+}
+
+void StringListTest::saveEndsEveryLineWithCrLf()
+{
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QByteArray, content);
+    QFile old("lumaduel.dat");
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("a longer old content that must be gone entirely\r\n");
+    old.close();
+
+    TStringList list;
+    for (const QByteArray& line : lines)
+        list.Add(line.toStdString());
+    list.SaveToFile("lumaduel.dat");
+
+    QFile file("lumaduel.dat");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content);
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"lumaduel.dat"});
+}
+
+void StringListTest::fileErrorsNameTheFile()
+{
+    TStringList list;
+    QCOMPARE(Raised([&] { list.LoadFromFile("lumaduel.dat"); }), QString("Cannot open file lumaduel.dat"));
+
+    // A directory in the file's place cannot be replaced, not even by root.
+    QVERIFY(QDir().mkdir("lumaduel.dat"));
+    list.Add("x");
+    QCOMPARE(Raised([&] { list.SaveToFile("lumaduel.dat"); }), QString("Cannot create file lumaduel.dat"));
+    QVERIFY(QFileInfo("lumaduel.dat").isDir());
+    QVERIFY(QDir().rmdir("lumaduel.dat"));
+}
+
+void StringListTest::indexOutsideTheListRaises_data()
+{
+    QTest::addColumn<std::function<void(TStringList&)>>("action");
+
+    QTest::newRow("item -1") << std::function<void(TStringList&)>([](TStringList& l) { l.Strings(-1); });
+    QTest::newRow("item Count") << std::function<void(TStringList&)>([](TStringList& l) { l.Strings(2); });
+    QTest::newRow("insert -1") << std::function<void(TStringList&)>([](TStringList& l) { l.Insert(-1, "x"); });
+    QTest::newRow("insert Count+1") << std::function<void(TStringList&)>([](TStringList& l) { l.Insert(3, "x"); });
+    QTest::newRow("delete Count") << std::function<void(TStringList&)>([](TStringList& l) { l.Delete(2); });
+}
+
+void StringListTest::indexOutsideTheListRaises()
+{
+    QFETCH(std::function<void(TStringList&)>, action);
+    TStringList list;
+    list.Add("a");
+    list.Add("b");
+    QCOMPARE(Raised([&] { action(list); }), QString("List index out of bounds"));
+    QCOMPARE(Items(list), (QList<QByteArray>{"a", "b"}));
+}
+
+QTEST_APPLESS_MAIN(StringListTest)
+#include "tst_stringlist.moc"
