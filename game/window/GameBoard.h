@@ -87,6 +87,7 @@ private:
 
     // Network (net/)
     void StartListening();
+    void ActOnMessage(const String& T);
 
     std::uint8_t Mode;
     TCells LocPattern;

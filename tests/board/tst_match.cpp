@@ -48,6 +48,7 @@ private slots:
     void opponentTimeConversion_data();
     void opponentTimeConversion();
     void repeatedFinishIsRecordedOnce();
+    void errorInOneMessageLeavesTheNextAlone();
     void failedFinishSendKeepsTheClockRunning();
 
 private:
@@ -404,6 +405,22 @@ void MatchTest::repeatedFinishIsRecordedOnce()
     QCOMPARE(Probe().NumGames(), 1);
     QCOMPARE(ScoreLines.Count(), 2);
     QCOMPARE(harness->ReadFile("lumaduel.dat"), file);
+}
+
+void MatchTest::errorInOneMessageLeavesTheNextAlone()
+{
+    // The save after the opponent's finish fails, since the history file's place is taken by
+    // a directory; the replay request that came in the same piece is still acted on.
+    PlayToGameOver("");
+    QVERIFY(QFile::remove(harness->FilePath("lumaduel.dat")));
+    QVERIFY(QDir(harness->FilePath("")).mkdir("lumaduel.dat"));
+    BoardHarness::SendFromPeer(*peer, "DO934PLAYAGAIN");
+    QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Wanna Play Again?");
+    QCOMPARE(Probe().NumGames(), 1);
+    QCOMPARE(ScoreLines.Count(), 2);
+    QCOMPARE(Text(Board().AwayTimeLabel->Caption()), "9.34");
+    QVERIFY(!Board().bPlayAgain->Enabled());
+    QVERIFY(harness->messages.empty());
 }
 
 void MatchTest::failedFinishSendKeepsTheClockRunning()
