@@ -3,14 +3,13 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QStringList>
 
 std::map<String, String> ParseCommandLine(int argc, char** argv, const String& version, const String& description,
                                           const std::vector<TCommandLineOption>& options)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    // The parser names the program from a running application; this one needs no display and
+    // is gone before the GUI application is made.
+    QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationVersion(QString::fromStdString(version));
 
     QCommandLineParser parser;
@@ -22,7 +21,7 @@ std::map<String, String> ParseCommandLine(int argc, char** argv, const String& v
                                             QString::fromStdString(option.Description),
                                             QString::fromStdString(option.ValueName),
                                             QString::fromStdString(option.DefaultValue)));
-    parser.process(arguments);
+    parser.process(application);
 
     std::map<String, String> values;
     for (const TCommandLineOption& option : options)

@@ -6,6 +6,8 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,6 +33,33 @@ bool BindRefused(quint16 port)
     ::close(descriptor);
     return refused;
 }
+
+// Takes the privilege to bind low ports out of the effective set while it lives, so a root
+// process meets the refusal a normal user's copy gets; it stays permitted and comes back.
+class WithoutBindPrivilege {
+public:
+    WithoutBindPrivilege()
+    {
+        header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (syscall(SYS_capget, &header, saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved[0], saved[1]};
+        lowered[0].effective &= ~(1u << CAP_NET_BIND_SERVICE);
+        dropped = syscall(SYS_capset, &header, lowered) == 0;
+    }
+    ~WithoutBindPrivilege()
+    {
+        if (dropped)
+            syscall(SYS_capset, &header, saved);
+    }
+    WithoutBindPrivilege(const WithoutBindPrivilege&) = delete;
+    WithoutBindPrivilege& operator=(const WithoutBindPrivilege&) = delete;
+
+private:
+    __user_cap_header_struct header{};
+    __user_cap_data_struct saved[2]{};
+    bool dropped = false;
+};
 
 const QByteArray CornerAndCentre = "X" + QByteArray(11, 'O') + "X" + QByteArray(12, 'O');
 
@@ -298,6 +327,8 @@ void NetConnectionTest::listeningFailureEndsConstruction()
     QFETCH(bool, privileged);
     QFETCH(QString, message);
     QTcpServer taken;
+    const std::optional<WithoutBindPrivilege> unprivileged =
+        privileged ? std::make_optional<WithoutBindPrivilege>() : std::nullopt;
     if (privileged) {
         if (!BindRefused(quint16(std::stoi(DefaultGamePort))))
             QSKIP("this process may bind privileged ports");
