@@ -140,6 +140,15 @@ public:
         return peer;
     }
 
+    // A peer that has connected and been accepted by the player: the game can begin.
+    std::unique_ptr<QTcpSocket> AcceptPeer()
+    {
+        auto peer = ConnectPeer();
+        if (peer)
+            board->bAccept->Click();
+        return peer;
+    }
+
     // Waits until the peer has received at least count bytes, and returns all it got.
     static QByteArray ReadPeer(QTcpSocket& peer, qsizetype count)
     {

@@ -63,9 +63,8 @@ void InputTest::init()
     harness = std::make_unique<BoardHarness>();
     board = &harness->Create();
     probe = &harness->Probe();
-    peer = harness->ConnectPeer();
+    peer = harness->AcceptPeer();
     QVERIFY(peer);
-    board->bAccept->Click();
     QCOMPARE(probe->Mode(), 1);
 }
 

@@ -85,9 +85,8 @@ void MatchTest::cleanup()
 
 void MatchTest::Connect()
 {
-    peer = harness->ConnectPeer();
+    peer = harness->AcceptPeer();
     QVERIFY(peer);
-    Click(Board().bAccept);
     QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "Create a Pattern");
 }
 

@@ -52,9 +52,8 @@ void NetMessagesTest::init()
     harness = std::make_unique<BoardHarness>();
     board = &harness->Create();
     probe = &harness->Probe();
-    peer = harness->ConnectPeer();
+    peer = harness->AcceptPeer();
     QVERIFY(peer);
-    board->bAccept->Click();
 }
 
 void NetMessagesTest::cleanup()
