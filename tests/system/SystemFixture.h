@@ -1,5 +1,4 @@
-// Real LumaDuel and Twinkler processes under a private Xvfb, driven by X input and checked
-// through screenshots, X events and the files they write.
+// Real LumaDuel and Twinkler processes under a private Xvfb, with X input, screenshots and X events.
 #pragma once
 
 #include <QCoreApplication>
@@ -84,6 +83,7 @@ constexpr QRgb White = qRgb(255, 255, 255);
 constexpr QRgb Gray = qRgb(128, 128, 128);
 constexpr QRgb Green = qRgb(0, 128, 0);
 constexpr QRgb Red = qRgb(255, 0, 0);
+constexpr QRgb Blue = qRgb(0, 0, 255);
 constexpr QRgb Aqua = qRgb(0, 255, 255);
 constexpr QRgb Lime = qRgb(0, 255, 0);
 } // namespace Colour
@@ -101,16 +101,21 @@ inline int CellIndex(int x, int y)
     return x * Layout::BoardSize + y;
 }
 
-// What one press on an all-dark board lights: the cell and its neighbours on the board.
-inline Lights PressedOn(QPoint press)
+// A press under the toggle rule: the cell and its neighbours on the board change.
+inline Lights Pressed(Lights lit, QPoint press)
 {
-    Lights lit{};
     for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
         const int x = press.x() + dx, y = press.y() + dy;
         if (x >= 0 && x < Layout::BoardSize && y >= 0 && y < Layout::BoardSize)
-            lit[CellIndex(x, y)] = true;
+            lit[CellIndex(x, y)] = !lit[CellIndex(x, y)];
     }
     return lit;
+}
+
+// What one press on an all-dark board lights.
+inline Lights PressedOn(QPoint press)
+{
+    return Pressed(Lights{}, press);
 }
 
 // Children die with the test, so a test that crashes or is killed leaves no process behind.
@@ -303,7 +308,8 @@ public:
         if (!CatchUp())
             return std::nullopt;
         QList<quint64> ids;
-        static const QRegularExpression mapNotify("MapNotify event[^\\n]*\\n\\s*event 0x[0-9a-f]+, window 0x([0-9a-f]+)");
+        static const QRegularExpression mapNotify(
+            "MapNotify event[^\\n]*\\n\\s*event 0x[0-9a-f]+, window 0x([0-9a-f]+)");
         for (auto match = mapNotify.globalMatch(QString::fromLatin1(events)); match.hasNext();)
             ids << match.next().captured(1).toULongLong(nullptr, 16);
         return ids;

@@ -1,5 +1,4 @@
-// Starting the programs under a real X server: the board window as it first appears, Twinkler,
-// LumaDuel without a display and LumaDuel on a port that is taken.
+// Start-up under a real X server: the fresh board window, Twinkler, no display, a taken port.
 #include "system/SystemFixture.h"
 
 #include <cmath>
@@ -18,11 +17,13 @@ class StartupTest : public QObject {
 
     QRgb At(int cx, int cy) const { return copy->Pixel(shot, {cx, cy}); }
 
+    // Close to a pen colour, allowing for the smoothing along a curve.
     static bool Near(QRgb seen, QRgb wanted)
     {
         constexpr int tolerance = 48;
-        return std::abs(qRed(seen) - qRed(wanted)) <= tolerance && std::abs(qGreen(seen) - qGreen(wanted)) <= tolerance &&
-               std::abs(qBlue(seen) - qBlue(wanted)) <= tolerance;
+        const auto close = [](int a, int b) { return std::abs(a - b) <= tolerance; };
+        return close(qRed(seen), qRed(wanted)) && close(qGreen(seen), qGreen(wanted)) &&
+               close(qBlue(seen), qBlue(wanted));
     }
 
 private slots:
@@ -65,7 +66,8 @@ private slots:
                 const QString name = QString("cell %1,%2").arg(cx).arg(cy);
                 problems += copy->AreaIs(shot, cell.adjusted(1, 1, -1, -1), brush, name + " inside");
                 // The black pen, one pixel along each edge.
-                problems += copy->AreaIs(shot, {cell.left(), cell.top(), cell.width(), 1}, Colour::Black, name + " top edge");
+                problems += copy->AreaIs(shot, {cell.left(), cell.top(), cell.width(), 1}, Colour::Black,
+                                         name + " top edge");
                 problems += copy->AreaIs(shot, {cell.left(), cell.bottom(), cell.width(), 1}, Colour::Black,
                                          name + " bottom edge");
                 problems += copy->AreaIs(shot, {cell.left(), cell.top(), 1, cell.height()}, Colour::Black,
@@ -117,7 +119,8 @@ private slots:
         for (int cy = bounds.top(); cy <= bounds.bottom(); ++cy)
             for (int cx = bounds.left(); cx <= bounds.right(); ++cx)
                 if (std::hypot(cx + 0.5 - centre.x(), cy + 0.5 - centre.y()) < radius - 4)
-                    QVERIFY2(At(cx, cy) == Colour::Gray, qPrintable(QString("%1 at %2,%3").arg(Name(At(cx, cy))).arg(cx).arg(cy)));
+                    QVERIFY2(At(cx, cy) == Colour::Gray,
+                             qPrintable(QString("%1 at %2,%3").arg(Name(At(cx, cy))).arg(cx).arg(cy)));
 
         constexpr int angles = 72;
         int penned = 0;
@@ -141,6 +144,19 @@ private slots:
             if (std::abs(cx + 0.5 - centre.x()) > radius + 2)
                 QVERIFY2(At(cx, middle) != Colour::Gray && !Near(At(cx, middle), pen),
                          qPrintable(QString("%1 at %2,%3").arg(Name(At(cx, middle))).arg(cx).arg(middle)));
+    }
+
+    // The blue frame behind the indicators, white where no oval covers it.
+    void indicatorFrame()
+    {
+        const QRect frame = Layout::Shape1;
+        QString problems = copy->AreaIs(shot, {frame.left(), frame.top(), frame.width(), 1}, Colour::Blue, "top edge");
+        problems += copy->AreaIs(shot, {frame.left(), frame.bottom(), frame.width(), 1}, Colour::Blue, "bottom edge");
+        problems += copy->AreaIs(shot, {frame.left(), frame.top(), 1, frame.height()}, Colour::Blue, "left edge");
+        problems += copy->AreaIs(shot, {frame.right(), frame.top(), 1, frame.height()}, Colour::Blue, "right edge");
+        problems += copy->AreaIs(shot, {frame.left() + 1, frame.top() + 1, 5, 5}, Colour::White, "inside");
+        problems += copy->AreaIs(shot, {frame.right() - 5, frame.bottom() - 5, 5, 5}, Colour::White, "inside");
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void buttons_data()
