@@ -7,7 +7,6 @@
 #include "Widgets.h"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -206,33 +205,54 @@ void TComboBox::SetText(const String& text)
 
 namespace {
 
-class TGroupBoxWidget : public QGroupBox {
-protected:
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
-};
+constexpr int CaptionIndent = 8;
+constexpr int CaptionPadding = 2;
 
 } // namespace
 
-TGroupBox::TGroupBox(TComponent* owner) : TControl(owner, new TGroupBoxWidget)
-{
-    Widget()->setAutoFillBackground(true);
-}
+// Painted by hand: a style's own group box shades its inside, and the labels on the panel
+// must stand on the panel's colour.
+class TGroupBoxWidget : public TGraphicWidget {
+public:
+    explicit TGroupBoxWidget(const TGroupBox* box) : box(box) {}
 
-String TGroupBox::Caption() const
-{
-    return FromQString(static_cast<QGroupBox*>(Widget())->title());
-}
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), ToQColor(box->color));
+        const QFontMetrics metrics(font());
+        const int frameTop = metrics.height() / 2;
+        const QRect frame(0, frameTop, width() - 2, height() - frameTop - 2);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawRect(frame.translated(1, 1));
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(frame);
+
+        const QString caption = ToQString(box->caption);
+        if (caption.isEmpty())
+            return;
+        const QRect captionRect(CaptionIndent, 0, metrics.horizontalAdvance(caption) + 2 * CaptionPadding,
+                                metrics.height());
+        painter.fillRect(captionRect, ToQColor(box->color));
+        painter.setPen(ToQColor(clWindowText));
+        painter.drawText(captionRect, Qt::AlignCenter, caption);
+    }
+
+private:
+    const TGroupBox* box;
+};
+
+TGroupBox::TGroupBox(TComponent* owner) : TControl(owner, new TGroupBoxWidget(this)) {}
 
 void TGroupBox::SetCaption(const String& text)
 {
-    static_cast<QGroupBox*>(Widget())->setTitle(ToQString(text));
+    caption = text;
+    Widget()->update();
 }
 
 void TGroupBox::SetColor(TColor value)
 {
-    QPalette palette = Widget()->palette();
-    palette.setColor(QPalette::Window, ToQColor(value));
-    Widget()->setPalette(palette);
+    color = value;
+    Widget()->update();
 }

@@ -94,7 +94,13 @@ class TGroupBox : public TControl {
 public:
     explicit TGroupBox(TComponent* owner);
 
-    String Caption() const;
+    const String& Caption() const { return caption; }
     void SetCaption(const String& text);
+    TColor Color() const { return color; }
     void SetColor(TColor value);
+
+private:
+    String caption;
+    TColor color = clBtnFace;
+    friend class TGroupBoxWidget;
 };
