@@ -15,8 +15,8 @@ ensure_packages() {
 
 # What building LumaDuel needs.
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation2)
-# What the tests need besides: an X server, X input and screenshots.
-TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils)
+# What the tests need besides: an X server, X input, screenshots, and Xlib to close a window.
+TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev)
 
 # Configures and builds into build/, using every core.
 build_lumaduel() {

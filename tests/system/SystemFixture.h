@@ -25,6 +25,10 @@
 
 namespace SystemTest {
 
+// Sends the window the protocol message WM_DELETE_WINDOW, which a window manager sends for its
+// close button and Qt turns into a close of the window (in WindowClose.cpp, away from Xlib's macros).
+bool AskToClose(const QString& display, quint64 window);
+
 // How long any wait may take on a loaded machine; every wait ends as soon as its condition holds.
 constexpr int Patience = 30000;
 
@@ -422,6 +426,9 @@ public:
         x.Xdotool({"mousemove", "--window", QString::number(window.Id), QString::number(at.x()),
                    QString::number(at.y()), "click", "1"});
     }
+
+    // Asks the board to close, as a window manager's close button does.
+    bool CloseBoard() const { return AskToClose(x.Environment().value("DISPLAY"), board.Id); }
 
     // Presses Return in a window of this copy, such as a message box.
     void PressReturnIn(const TopLevel& window)

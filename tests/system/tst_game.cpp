@@ -1,6 +1,8 @@
 // Two real copies play whole games over loopback under X input, and one restarts to show what it kept.
 #include "system/SystemFixture.h"
 
+#include <sys/stat.h>
+
 using namespace SystemTest;
 
 namespace {
@@ -238,7 +240,45 @@ private slots:
         });
     }
 
+    // Closing a board mid-game ends its program with exit code 0 and writes no history on the
+    // way out; the peer hears its connection end and saves its own history anew.
+    void closingTheWindowEndsTheProgram()
+    {
+        LumaDuel a(*x), b(*x);
+        QVERIFY(a.Launch());
+        QVERIFY(b.Launch());
+        b.MoveTo(BesideTheFirst);
+        b.TypeHost(a.Address());
+        b.Click(Layout::bConnect);
+        AWAIT([&](const QImage& s) { return a.ButtonIs(s, Layout::bAccept, true, "A's Accept"); });
+        a.Click(Layout::bAccept);
+        Draw(a, QPoint(2, 2));
+        AWAIT([&](const QImage& s) { return a.TopBoardShows(s, PressedOn(QPoint(2, 2))); });
+        QTRY_VERIFY_WITH_TIMEOUT(!b.History().isEmpty(), Patience);
+
+        const QByteArray aHistory = a.History();
+        const ino_t aFile = FileId(a);
+        const ino_t bFile = FileId(b);
+        QVERIFY(a.CloseBoard());
+        QVERIFY(a.Process().waitForFinished(Patience));
+        QCOMPARE(a.Process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(a.Process().exitCode(), 0);
+        QCOMPARE(a.History(), aHistory);
+        QCOMPARE(FileId(a), aFile);
+        QTRY_VERIFY_WITH_TIMEOUT(FileId(b) != bFile, Patience);
+    }
+
     void cleanupTestCase() { x.reset(); }
+
+private:
+    // The history file's inode: a save replaces the file, so a new one means it was saved.
+    static ino_t FileId(const LumaDuel& copy)
+    {
+        struct stat status {};
+        return ::stat(QDir(copy.Dir()).filePath("lumaduel.dat").toLocal8Bit().constData(), &status) == 0
+                   ? status.st_ino
+                   : 0;
+    }
 };
 
 QTEST_GUILESS_MAIN(GameTest)
