@@ -15,12 +15,6 @@ TApplication* Application = nullptr;
 
 namespace {
 
-std::function<void()>& StartupHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
 const char* ProgramName = "lumaduel";
 
 // Qt reports a missing display with several lines and then aborts; we say it once and exit.
@@ -63,17 +57,6 @@ TApplication::~TApplication()
     DestroyForms();
     gui.reset();
     Application = nullptr;
-}
-
-void TApplication::Initialize()
-{
-    if (StartupHook())
-        StartupHook()();
-}
-
-void TApplication::SetStartupHook(std::function<void()> hook)
-{
-    StartupHook() = std::move(hook);
 }
 
 void TApplication::EnsureGui()

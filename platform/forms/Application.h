@@ -30,8 +30,9 @@ public:
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
-    // Runs the start-up hook, if one is installed, and nothing else.
-    void Initialize();
+    // Nothing to prepare: the Qt application is made when the first form is, so a program
+    // that shows nothing needs no display.
+    void Initialize() {}
     const String& Title() const { return title; }
     void SetTitle(const String& text) { title = text; }
 
@@ -55,8 +56,6 @@ public:
     void MessageBox(const String& text);
 
     void SetMessageSink(TMessageSink sink);
-    // Installed before Initialize by a program that wants to run something at start-up.
-    static void SetStartupHook(std::function<void()> hook);
 
     // Runs handler as Qt's callbacks must: no exception leaves. What happens to one depends on
     // where the event came from (see TEventSource).

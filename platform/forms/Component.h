@@ -59,7 +59,6 @@ public:
     TAlign Align() const { return align; }
     void SetAlign(TAlign value);
 
-    const std::vector<TControl*>& Controls() const { return children; }
     // The Qt widget behind the control, for the platform's own use.
     QWidget* Widget() const { return widget; }
 

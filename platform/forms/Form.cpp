@@ -143,11 +143,6 @@ void TForm::Show()
     Widget()->show();
 }
 
-void TForm::Close()
-{
-    Widget()->close();
-}
-
 void TForm::ReleaseMouse(TMouseButton button, TShiftState shift, int x, int y)
 {
     if (OnMouseUp)

@@ -34,7 +34,6 @@ public:
     void SetClientHeight(int value);
 
     void Show();
-    void Close();
 
     // Every mouse button; window client coordinates; the window keeps the mouse from press
     // to release, so a release can lie outside the client area.

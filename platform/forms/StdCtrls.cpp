@@ -165,12 +165,6 @@ void TComboItems::Delete(int index)
     Combo().removeItem(index);
 }
 
-void TComboItems::Clear()
-{
-    KeepText keep(Combo());
-    Combo().clear();
-}
-
 int TComboItems::IndexOf(const String& text) const
 {
     const QString wanted = ToQString(text);

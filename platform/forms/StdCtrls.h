@@ -62,7 +62,6 @@ public:
     void Add(const String& item);
     void Insert(int index, const String& item);
     void Delete(int index);
-    void Clear();
     // The index of the first item equal to text regardless of letter case, or -1.
     int IndexOf(const String& text) const;
 
