@@ -42,6 +42,17 @@ class GameTest : public QObject {
                     copy.Click(Layout::TopCell(cx, cy));
     }
 
+    // Starts both copies, B's board beside A's, and has B's player connect to A.
+    static bool LaunchAndConnect(LumaDuel& a, LumaDuel& b)
+    {
+        if (!a.Launch() || !b.Launch())
+            return false;
+        b.MoveTo(BesideTheFirst);
+        b.TypeHost(a.Address());
+        b.Click(Layout::bConnect);
+        return true;
+    }
+
     static QString Centre(const LumaDuel& copy, const QImage& shot, const QRect& shape, QRgb colour,
                           const QString& what)
     {
@@ -73,13 +84,8 @@ private slots:
         QFETCH(QPoint, bPress);
         QFETCH(QPoint, detour);
         LumaDuel a(*x), b(*x);
-        QVERIFY(a.Launch());
-        QVERIFY(b.Launch());
-        b.MoveTo(BesideTheFirst);
-
         // B connects to A by address and port; A is asked, and each remembers the other.
-        b.TypeHost(a.Address());
-        b.Click(Layout::bConnect);
+        QVERIFY(LaunchAndConnect(a, b));
         AWAIT([&](const QImage& s) {
             return a.ButtonIs(s, Layout::bAccept, true, "A's Accept") +
                    a.ButtonIs(s, Layout::bConnect, false, "A's Connect") +
@@ -245,11 +251,7 @@ private slots:
     void closingTheWindowEndsTheProgram()
     {
         LumaDuel a(*x), b(*x);
-        QVERIFY(a.Launch());
-        QVERIFY(b.Launch());
-        b.MoveTo(BesideTheFirst);
-        b.TypeHost(a.Address());
-        b.Click(Layout::bConnect);
+        QVERIFY(LaunchAndConnect(a, b));
         AWAIT([&](const QImage& s) { return a.ButtonIs(s, Layout::bAccept, true, "A's Accept"); });
         a.Click(Layout::bAccept);
         Draw(a, QPoint(2, 2));
