@@ -5,6 +5,7 @@
 #include "classes/Clock.h"
 #include "forms/Application.h"
 #include "net/Ports.h"
+#include "support/Ports.h"
 #include "window/GameBoard.h"
 
 #include <QDir>
@@ -55,13 +56,14 @@ struct CapturedMessage {
     String Text;
 };
 
-// Builds the board in a fresh temporary directory on a free loopback port, and takes it down
+// Builds the board in a fresh temporary directory on a port reserved for it, and takes it down
 // again with everything the board's module keeps between boards.
 class BoardHarness {
 public:
     BoardHarness()
     {
         QVERIFY(dir.isValid());
+        QVERIFY2(reserved.Held(), qPrintable(reserved.Failure()));
         previousDir = QDir::currentPath();
         QDir::setCurrent(dir.path());
         SpareLines.Clear();
@@ -70,7 +72,7 @@ public:
         Application->SetMessageSink([this](TMessageKind kind, const String& caption, const String& text) {
             messages.push_back({kind, caption, text});
         });
-        port = FreePort();
+        port = reserved.Number();
         GamePort = std::to_string(port);
     }
 
@@ -86,13 +88,29 @@ public:
     BoardHarness(const BoardHarness&) = delete;
     BoardHarness& operator=(const BoardHarness&) = delete;
 
-    // Builds the board; what construction raises goes to the caller.
+    // Builds the board; what construction raises goes to the caller, for tests of a start
+    // that fails.
     TGameBoard& Create()
     {
         board.reset(new TGameBoard(nullptr));
         probe = std::make_unique<BoardProbe>(*board);
         board->Show();
         return *board;
+    }
+
+    // Builds the board for a test that needs one. When the harness could not be set up or
+    // construction raises, the test function fails with the reason and this returns nullptr:
+    // an exception that left the test function would end the whole test program.
+    TGameBoard* Build()
+    {
+        if (QTest::currentTestFailed())
+            return nullptr;
+        try {
+            return &Create();
+        } catch (const std::exception& error) {
+            QTest::qFail(qPrintable(QString("the board could not be built: ") + error.what()), __FILE__, __LINE__);
+            return nullptr;
+        }
     }
 
     void Destroy()
@@ -103,13 +121,6 @@ public:
 
     TGameBoard& Board() { return *board; }
     BoardProbe& Probe() { return *probe; }
-
-    static quint16 FreePort()
-    {
-        QTcpServer probeServer;
-        probeServer.listen(QHostAddress::LocalHost, 0);
-        return probeServer.serverPort();
-    }
 
     QString FilePath(const QString& name) const { return dir.filePath(name); }
 
@@ -174,6 +185,8 @@ public:
     quint16 port = 0;
 
 private:
+    // Held for the harness's whole life, so no other program takes the port between boards.
+    ReservedPort reserved;
     QTemporaryDir dir;
     QString previousDir;
     // Taken down as the application takes its window down: OnDestroy, then the form is freed.

@@ -61,7 +61,9 @@ private:
 void InputTest::init()
 {
     harness = std::make_unique<BoardHarness>();
-    board = &harness->Create();
+    board = harness->Build();
+    if (!board)
+        return;
     probe = &harness->Probe();
     peer = harness->AcceptPeer();
     QVERIFY(peer);

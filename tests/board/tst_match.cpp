@@ -74,7 +74,8 @@ void MatchTest::init()
     harness = std::make_unique<BoardHarness>();
     now = SolveStartsAt;
     SetTimeSource([this] { return now; });
-    harness->Create();
+    if (!harness->Build())
+        return;
 }
 
 void MatchTest::cleanup()

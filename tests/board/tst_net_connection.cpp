@@ -92,7 +92,9 @@ private:
 
 void NetConnectionTest::incomingPeerIsAdoptedThenAccepted()
 {
-    TGameBoard& board = harness->Create();
+    if (!harness->Build())
+        return;
+    TGameBoard& board = harness->Board();
     BoardProbe& probe = harness->Probe();
     auto peer = harness->ConnectPeer();
     QVERIFY(peer);
@@ -116,7 +118,9 @@ void NetConnectionTest::outgoingAttemptConnects()
 {
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-    TGameBoard& board = harness->Create();
+    if (!harness->Build())
+        return;
+    TGameBoard& board = harness->Board();
     const String typed = "127.0.0.1:" + std::to_string(server.serverPort());
     board.eHost->SetText(typed);
 
@@ -145,7 +149,9 @@ void NetConnectionTest::hostWithoutPortUsesTheGamePort()
 {
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-    TGameBoard& board = harness->Create();
+    if (!harness->Build())
+        return;
+    TGameBoard& board = harness->Board();
     GamePort = std::to_string(server.serverPort());
     board.eHost->SetText("127.0.0.1");
     board.bConnect->Click();
@@ -155,7 +161,9 @@ void NetConnectionTest::hostWithoutPortUsesTheGamePort()
 
 void NetConnectionTest::emptyHostOnlyShowsAMessage()
 {
-    TGameBoard& board = harness->Create();
+    if (!harness->Build())
+        return;
+    TGameBoard& board = harness->Board();
     board.bConnect->Click();
     QCOMPARE(harness->messages.size(), std::size_t(1));
     QCOMPARE(harness->messages[0].Kind, TMessageKind::Information);
@@ -170,7 +178,8 @@ void NetConnectionTest::failedAttemptReportsConnectFailed_data()
 {
     QTest::addColumn<QString>("host");
 
-    QTest::newRow("refused") << QString("127.0.0.1:%1").arg(BoardHarness::FreePort());
+    // The port is filled in by the test, which holds it so that nobody listens on it meanwhile.
+    QTest::newRow("refused") << QString("127.0.0.1:%1");
     QTest::newRow("name that does not resolve") << QString("no-such-host.invalid");
     QTest::newRow("blanks only") << QString("   ");
     QTest::newRow("port out of range") << QString("127.0.0.1:70000");
@@ -179,7 +188,12 @@ void NetConnectionTest::failedAttemptReportsConnectFailed_data()
 void NetConnectionTest::failedAttemptReportsConnectFailed()
 {
     QFETCH(QString, host);
-    TGameBoard& board = harness->Create();
+    const ReservedPort unused;
+    if (host.contains("%1"))
+        host = host.arg(unused.Number());
+    if (!harness->Build())
+        return;
+    TGameBoard& board = harness->Board();
     BoardProbe& probe = harness->Probe();
     // Whatever the game shows must survive a failed attempt: nothing is reset or closed.
     board.AwayStatusLabel->SetCaption("untouched");
@@ -206,7 +220,9 @@ void NetConnectionTest::failedAttemptReportsConnectFailed()
 
 void NetConnectionTest::secondPeerReplacesTheFirst()
 {
-    TGameBoard& board = harness->Create();
+    if (!harness->Build())
+        return;
+    TGameBoard& board = harness->Board();
     BoardProbe& probe = harness->Probe();
     auto first = harness->ConnectPeer();
     QVERIFY(first);
@@ -235,7 +251,9 @@ void NetConnectionTest::secondPeerReplacesTheFirst()
 
 void NetConnectionTest::peerClosingBeforeAcceptLeavesAcceptEnabled()
 {
-    TGameBoard& board = harness->Create();
+    if (!harness->Build())
+        return;
+    TGameBoard& board = harness->Board();
     auto peer = harness->ConnectPeer();
     QVERIFY(peer);
     QFile::remove(harness->FilePath(HistoryFileName));
@@ -249,7 +267,9 @@ void NetConnectionTest::peerClosingBeforeAcceptLeavesAcceptEnabled()
 
 void NetConnectionTest::peerClosingWhileBuildingEndsTheSession()
 {
-    TGameBoard& board = harness->Create();
+    if (!harness->Build())
+        return;
+    TGameBoard& board = harness->Board();
     BoardProbe& probe = harness->Probe();
     auto peer = harness->ConnectPeer();
     QVERIFY(peer);
@@ -272,7 +292,9 @@ void NetConnectionTest::peerClosingWhileBuildingEndsTheSession()
 
 void NetConnectionTest::peerClosingWhileSolvingStopsTheClock()
 {
-    TGameBoard& board = harness->Create();
+    if (!harness->Build())
+        return;
+    TGameBoard& board = harness->Board();
     BoardProbe& probe = harness->Probe();
     auto peer = harness->ConnectPeer();
     QVERIFY(peer);
@@ -296,7 +318,9 @@ void NetConnectionTest::peerClosingWhileSolvingStopsTheClock()
 
 void NetConnectionTest::closingTheWindowEndsThePeersConnection()
 {
-    TGameBoard& board = harness->Create();
+    if (!harness->Build())
+        return;
+    TGameBoard& board = harness->Board();
     auto peer = harness->ConnectPeer();
     QVERIFY(peer);
     board.bAccept->Click();

@@ -50,7 +50,9 @@ private:
 void NetMessagesTest::init()
 {
     harness = std::make_unique<BoardHarness>();
-    board = &harness->Create();
+    board = harness->Build();
+    if (!board)
+        return;
     probe = &harness->Probe();
     peer = harness->AcceptPeer();
     QVERIFY(peer);

@@ -119,7 +119,9 @@ private:
 
 void RecordsTest::firstHostStartsTheFile()
 {
-    TGameBoard& board = harness->Create();
+    if (!harness->Build())
+        return;
+    TGameBoard& board = harness->Board();
     QVERIFY(!QFile::exists(harness->FilePath("lumaduel.dat")));
 
     harness->Probe().RememberHost("alpha.example");
@@ -146,7 +148,9 @@ void RecordsTest::knownHostInOtherCaseChangesNothing()
     QFETCH(QByteArray, typed);
     const QList<QByteArray> hosts{"first.example", known};
     harness->WriteFile("lumaduel.dat", History(hosts, {"934", "502"}, {"kept"}));
-    TGameBoard& board = harness->Create();
+    if (!harness->Build())
+        return;
+    TGameBoard& board = harness->Board();
     // Whatever the file holds now must still be there if nothing was saved.
     const QByteArray sentinel = "untouched";
     harness->WriteFile("lumaduel.dat", sentinel);
@@ -178,7 +182,9 @@ void RecordsTest::newHostGoesToTheTop()
     const QList<QByteArray> scores{"934", "502", "710", "876"};
     const QList<QByteArray> spare{"first", "", "last"};
     harness->WriteFile("lumaduel.dat", History(hosts, scores, spare));
-    TGameBoard& board = harness->Create();
+    if (!harness->Build())
+        return;
+    TGameBoard& board = harness->Board();
     QCOMPARE(Hosts(board), hosts);
 
     harness->Probe().RememberHost("new.example");
@@ -243,7 +249,9 @@ void RecordsTest::failedSaveLeavesTheOldFile()
     QDir::setCurrent(where);
     const QByteArray old = History({"alpha.example"}, {"934", "502"}, {"kept"});
     harness->WriteFile("disk/lumaduel.dat", old);
-    TGameBoard& board = harness->Create();
+    if (!harness->Build())
+        return;
+    TGameBoard& board = harness->Board();
 
     if (diskFull)
         QVERIFY(disk->Fill());

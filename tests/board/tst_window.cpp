@@ -33,7 +33,9 @@ private:
 
 void WindowTest::startsEmptyAndUnconnected()
 {
-    TGameBoard& board = harness->Create();
+    if (!harness->Build())
+        return;
+    TGameBoard& board = harness->Board();
     QCOMPARE(board.Caption(), String("LumaDuel"));
     QCOMPARE(board.ClientWidth(), 329);
     QCOMPARE(board.ClientHeight(), 536);
@@ -72,7 +74,8 @@ void WindowTest::startsEmptyAndUnconnected()
 
 void WindowTest::cellsAndIndicatorsStartAsDesigned()
 {
-    harness->Create();
+    if (!harness->Build())
+        return;
     for (int x = 0; x < BoardSize; ++x)
         for (int y = 0; y < BoardSize; ++y) {
             const TShape* top = LocShapes[CellIndex(x, y)];
@@ -106,7 +109,8 @@ void WindowTest::cellsAndIndicatorsStartAsDesigned()
 
 void WindowTest::startWritesNoHistoryFile()
 {
-    harness->Create();
+    if (!harness->Build())
+        return;
     QVERIFY(!QFile::exists(harness->FilePath("lumaduel.dat")));
 }
 
@@ -127,7 +131,9 @@ void WindowTest::releasesReachTheWindowInClientCoordinates()
 {
     QFETCH(int, button);
     QFETCH(QPoint, at);
-    TGameBoard& board = harness->Create();
+    if (!harness->Build())
+        return;
+    TGameBoard& board = harness->Board();
     std::vector<Release> releases;
     board.OnMouseUp = [&](TObject* sender, TMouseButton pressed, TShiftState, int x, int y) {
         QCOMPARE(sender, static_cast<TObject*>(&board));
@@ -146,7 +152,9 @@ void WindowTest::releasesReachTheWindowInClientCoordinates()
 
 void WindowTest::releaseOutsideTheWindowAfterPressInside()
 {
-    TGameBoard& board = harness->Create();
+    if (!harness->Build())
+        return;
+    TGameBoard& board = harness->Board();
     std::vector<Release> releases;
     board.OnMouseUp = [&](TObject*, TMouseButton pressed, TShiftState, int x, int y) {
         releases.push_back({pressed, x, y});
@@ -161,7 +169,9 @@ void WindowTest::releaseOutsideTheWindowAfterPressInside()
 
 void WindowTest::releaseOverAControlStaysWithTheControl()
 {
-    TGameBoard& board = harness->Create();
+    if (!harness->Build())
+        return;
+    TGameBoard& board = harness->Board();
     int releases = 0;
     board.OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++releases; };
     QTest::mouseClick(board.Widget()->windowHandle(), Qt::LeftButton, {}, QPoint(300, 20));
@@ -172,7 +182,8 @@ void WindowTest::releaseOverAControlStaysWithTheControl()
 
 void WindowTest::closingTheWindowDestroysTheBoard()
 {
-    harness->Create();
+    if (!harness->Build())
+        return;
     harness->Destroy();
     QVERIFY(!QFile::exists(harness->FilePath("lumaduel.dat")));
 }

@@ -1,13 +1,14 @@
 // Real LumaDuel and Twinkler processes under a private Xvfb, with X input, screenshots and X events.
 #pragma once
 
+#include "support/Ports.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -135,6 +136,20 @@ struct Outcome {
     QByteArray Out, Err;
 };
 
+// What a child said on stderr before it failed or was killed, for the test's log: a sanitizer's
+// report or Qt's complaint is the first clue to what went wrong.
+inline void ReportFailure(const QString& program, const QString& how, const QByteArray& err)
+{
+    qWarning().noquote() << program << how
+                         << (err.isEmpty() ? QString("with nothing on stderr")
+                                           : "with this on stderr:\n" + QString::fromLocal8Bit(err).trimmed());
+}
+
+inline QString HowItEnded(int exitCode, QProcess::ExitStatus status)
+{
+    return status == QProcess::CrashExit ? QString("ended by a signal") : QString("exited with code %1").arg(exitCode);
+}
+
 // Runs a program to its end, or kills it when it takes longer than Patience.
 inline Outcome Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
 {
@@ -152,6 +167,11 @@ inline Outcome Run(const QString& program, const QStringList& arguments, const Q
     outcome.Status = process.exitStatus();
     outcome.Out = process.readAllStandardOutput();
     outcome.Err = process.readAllStandardError();
+    // Tools such as xdotool exit 1 for an empty search; only what they say is news.
+    if (!outcome.Ended)
+        ReportFailure(program, QString("did not end within %1 ms and was killed").arg(Patience), outcome.Err);
+    else if ((outcome.Status == QProcess::CrashExit || outcome.ExitCode != 0) && !outcome.Err.isEmpty())
+        ReportFailure(program, HowItEnded(outcome.ExitCode, outcome.Status), outcome.Err);
     return outcome;
 }
 
@@ -162,13 +182,6 @@ inline QProcessEnvironment WithoutDisplay()
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"})
         environment.remove(name);
     return environment;
-}
-
-inline quint16 FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 // A private X server on a display nobody else uses, for the life of the object.
@@ -344,16 +357,22 @@ private:
 };
 
 // One LumaDuel process on a port of its own, in a working directory and with a runtime
-// directory of its own, and its board window.
+// directory of its own, and its board window. When the program fails or dies by itself, what
+// it wrote on stderr goes to the test's log.
 class LumaDuel {
 public:
     // A copy in a new working directory, or in workDir to start a copy again where one ran.
     explicit LumaDuel(const XServer& x, const QString& workDir = QString())
-        : x(x), dir(workDir.isEmpty() ? ownDir.path() : workDir), port(FreePort())
+        : x(x), dir(workDir.isEmpty() ? ownDir.path() : workDir)
     {
         QFile::setPermissions(runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         DieWithTest(process);
         process.setWorkingDirectory(dir);
+        QObject::connect(&process, &QProcess::finished, [this](int exitCode, QProcess::ExitStatus status) {
+            err += process.readAllStandardError();
+            if (!stopping && (status == QProcess::CrashExit || exitCode != 0))
+                ReportFailure("LumaDuel", HowItEnded(exitCode, status), err);
+        });
     }
 
     ~LumaDuel() { Stop(); }
@@ -366,7 +385,7 @@ public:
     {
         environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
         process.setProcessEnvironment(environment);
-        process.start(LUMADUEL_BINARY, {"--port", QString::number(port)});
+        process.start(LUMADUEL_BINARY, {"--port", QString::number(Port())});
     }
 
     void Start() { Start(x.Environment()); }
@@ -374,6 +393,10 @@ public:
     // Starts the program and waits for its board window.
     bool Launch()
     {
+        if (!reserved.Held()) {
+            qWarning().noquote() << reserved.Failure();
+            return false;
+        }
         Start();
         return FindBoard();
     }
@@ -382,6 +405,7 @@ public:
     {
         if (process.state() == QProcess::NotRunning)
             return;
+        stopping = true;
         process.kill();
         process.waitForFinished();
     }
@@ -460,8 +484,14 @@ public:
 
     QProcess& Process() { return process; }
     QString Dir() const { return dir; }
-    quint16 Port() const { return port; }
-    QString Address() const { return QString("127.0.0.1:%1").arg(port); }
+    quint16 Port() const { return reserved.Number(); }
+    QString Address() const { return QString("127.0.0.1:%1").arg(Port()); }
+    // All the program has written on stderr so far.
+    QByteArray StandardError()
+    {
+        err += process.readAllStandardError();
+        return err;
+    }
     qint64 Pid() const { return process.processId(); }
 
     QByteArray History() const
@@ -551,7 +581,10 @@ private:
     QTemporaryDir ownDir;
     QTemporaryDir runtimeDir;
     QString dir;
-    quint16 port;
+    // Held while the copy lives: the copy listens on it on all addresses beside this socket.
+    ReservedPort reserved;
+    QByteArray err;
+    bool stopping = false;
     QProcess process;
     TopLevel board;
 };

@@ -1,6 +1,8 @@
 // Start-up under a real X server: the fresh board window, Twinkler, no display, a taken port.
 #include "system/SystemFixture.h"
 
+#include <QTcpServer>
+
 #include <cmath>
 #include <numbers>
 
@@ -273,7 +275,7 @@ private slots:
         // Ended by itself, not by a signal, so there is no core dump.
         QCOMPARE(headless.Process().exitStatus(), QProcess::NormalExit);
         QVERIFY(headless.Process().exitCode() != 0);
-        const QByteArray said = headless.Process().readAllStandardError();
+        const QByteArray said = headless.StandardError();
         QVERIFY2(said.count('\n') == 1 && said.endsWith('\n') && said.size() > 1, said.constData());
         QCOMPARE(QDir(headless.Dir()).entryList({"core*"}), QStringList());
     }

@@ -1,32 +1,28 @@
 // TWSocket on loopback against plain Qt sockets: listen errors, receive counts, event order.
 #include "forms/Application.h"
 #include "sockets/WSocket.h"
+#include "support/Ports.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
 
 #include <cerrno>
-#include <memory>
 
 namespace {
 
-quint16 FreePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
 // A TWSocket that has adopted the board side of a connection from a plain Qt peer.
 struct AdoptedPair {
+    ReservedPort reserved;
     TWSocket listener{nullptr};
     TWSocket socket{nullptr};
     QTcpSocket peer;
 
     bool Open()
     {
-        const quint16 port = FreePort();
+        const quint16 port = reserved.Number();
+        if (port == 0)
+            return false;
         listener.SetAddr("127.0.0.1");
         listener.SetPort(QByteArray::number(port).toStdString());
         listener.Listen();
@@ -82,12 +78,14 @@ void WSocketTest::listenOnATakenPortNamesBind()
 void WSocketTest::listenAgainAfterAConnectionClosed()
 {
     // Closing our side first leaves the port's connection in TIME_WAIT.
-    auto pair = std::make_unique<AdoptedPair>();
-    QVERIFY(pair->Open());
-    const String port = pair->listener.Port();
-    pair->socket.Close();
-    QTRY_COMPARE(pair->peer.state(), QAbstractSocket::UnconnectedState);
-    pair.reset();
+    AdoptedPair pair;
+    QVERIFY(pair.Open());
+    const String port = pair.listener.Port();
+    pair.socket.Close();
+    QTRY_COMPARE(pair.peer.state(), QAbstractSocket::UnconnectedState);
+    // All but the reservation goes, so that no other program takes the port meanwhile.
+    pair.listener.Close();
+    pair.peer.abort();
 
     TWSocket again(nullptr);
     again.SetAddr("0.0.0.0");
@@ -176,8 +174,10 @@ void WSocketTest::refusedAttemptReportsAnErrorAndNoSession()
     bool closed = false;
     socket.OnSessionConnected = [&](TObject*, std::uint16_t error) { connected << error; };
     socket.OnSessionClosed = [&](TObject*, std::uint16_t) { closed = true; };
+    const ReservedPort unused;
+    QVERIFY2(unused.Held(), qPrintable(unused.Failure()));
     socket.SetAddr(" 127.0.0.1 ");
-    socket.SetPort(QByteArray::number(FreePort()).toStdString());
+    socket.SetPort(QByteArray::number(unused.Number()).toStdString());
     socket.Connect();
     QCOMPARE(socket.State(), TSocketState::wsConnecting);
     QTRY_COMPARE(connected, QList<int>{ECONNREFUSED});
