@@ -1,30 +1,15 @@
 // Mouse releases on the board window: which cell of which board a release lands on.
-#include "board/BoardFixture.h"
-
-#include <initializer_list>
-#include <utility>
+#include "support/BoardFixture.h"
+#include "support/BoardPlay.h"
+#include "support/Patterns.h"
 
 namespace {
 
 // No release in these tables lands on a control other than the window itself.
 const QPoint OutsideBothBoards(100, 240);
 
-TCells Cross(int x, int y)
-{
-    TCells cells{};
-    for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-        if (x + dx >= 0 && x + dx < BoardSize && y + dy >= 0 && y + dy < BoardSize)
-            cells[CellIndex(x + dx, y + dy)] = 1;
-    return cells;
-}
-
-TCells Cells(std::initializer_list<std::pair<int, int>> lit)
-{
-    TCells cells{};
-    for (const auto& [x, y] : lit)
-        cells[CellIndex(x, y)] = 1;
-    return cells;
-}
+// A puzzle that no single press solves, so a release on the bottom board never ends the solve.
+const TCells OneCorner = Cells({{4, 4}});
 
 } // namespace
 
@@ -50,12 +35,13 @@ private:
     void DoubleClick(QPoint at);
     // The bottom board as the solve shows it: 1 for a lit (white) cell.
     TCells BottomLights() const;
-    void StartSolving(const TCells& lit);
+    // Sends the pattern drawn so far, takes the puzzle from the peer and starts solving it.
+    void StartSolving(const TCells& puzzle);
 
     std::unique_ptr<BoardHarness> harness;
     std::unique_ptr<QTcpSocket> peer;
     TGameBoard* board = nullptr;
-    BoardProbe* probe = nullptr;
+    const BoardProbe* probe = nullptr;
 };
 
 void InputTest::init()
@@ -108,12 +94,17 @@ TCells InputTest::BottomLights() const
     return lights;
 }
 
-void InputTest::StartSolving(const TCells& lit)
+void InputTest::StartSolving(const TCells& puzzle)
 {
-    for (int i = 0; i < CellCount; ++i)
-        AwayShapes[i]->SetBrushColor(LightColors[lit[i]]);
-    probe->NumLit() = int(std::count(lit.begin(), lit.end(), 1));
-    probe->Mode() = 2;
+    QVERIFY(board->bSend->Enabled());
+    ClickButton(board->bSend);
+    BoardHarness::SendFromPeer(*peer, PatternBytes(puzzle));
+    QTRY_COMPARE(probe->AwayPattern(), puzzle);
+    QVERIFY(board->bStartSolve->Enabled());
+    ClickButton(board->bStartSolve);
+    QCOMPARE(probe->Mode(), 2);
+    QCOMPARE(BottomLights(), puzzle);
+    QCOMPARE(probe->NumLit(), Lights(puzzle));
 }
 
 void InputTest::releaseOnTheTopBoard_data()
@@ -175,13 +166,13 @@ void InputTest::releaseOnTheBottomBoard()
     QFETCH(QPoint, at);
     QFETCH(int, x);
     QFETCH(int, y);
-    const int lit = 10;
-    StartSolving(TCells{});
-    probe->NumLit() = lit;
+    StartSolving(OneCorner);
     Release(Qt::LeftButton, at);
-    const TCells expected = x < 0 ? TCells{} : Cross(x, y);
+    const TCells expected = x < 0 ? OneCorner : Pressed(OneCorner, x, y);
     QCOMPARE(BottomLights(), expected);
-    QCOMPARE(probe->NumLit(), lit + int(std::count(expected.begin(), expected.end(), 1)));
+    // The count follows every light that went on or off.
+    QCOMPARE(probe->NumLit(), Lights(expected));
+    QCOMPARE(probe->Mode(), 2);
     QCOMPARE(probe->LocPattern(), TCells{});
 }
 
@@ -202,12 +193,10 @@ void InputTest::everyButtonCounts()
     Release(button, QPoint(10, 10));
     // The corner with its two neighbours is solvable again.
     QCOMPARE(probe->LocPattern(), Cells({{0, 0}, {1, 0}, {0, 1}}));
-    QVERIFY(board->bSend->Enabled());
 
-    StartSolving(TCells{});
-    probe->NumLit() = 10;
+    StartSolving(OneCorner);
     Release(button, QPoint(100, 300));
-    QCOMPARE(BottomLights(), Cross(2, 1));
+    QCOMPARE(BottomLights(), Pressed(OneCorner, 2, 1));
 }
 
 void InputTest::doubleClickFlipsTwice()
@@ -216,18 +205,16 @@ void InputTest::doubleClickFlipsTwice()
     QCOMPARE(probe->LocPattern(), TCells{});
     // Both releases counted: the indicators left their first look and show the empty pattern.
     QCOMPARE(board->SolvableImg->BrushColor(), clGreen);
-    QVERIFY(board->bSend->Enabled());
 
-    StartSolving(TCells{});
-    probe->NumLit() = 10;
+    StartSolving(OneCorner);
     DoubleClick(QPoint(100, 300));
-    QCOMPARE(BottomLights(), TCells{});
-    QCOMPARE(probe->NumLit(), 10);
+    QCOMPARE(BottomLights(), OneCorner);
+    QCOMPARE(probe->NumLit(), 1);
 }
 
 void InputTest::doubleClickThatSolvesPressesOnce()
 {
-    StartSolving(Cross(2, 2));
+    StartSolving(PressedOn(2, 2));
     DoubleClick(QPoint(2 * CellPitch + 10, BottomBoardTop + 2 * CellPitch + 10));
     QCOMPARE(BottomLights(), TCells{});
     QCOMPARE(probe->NumLit(), 0);

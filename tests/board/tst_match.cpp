@@ -1,10 +1,18 @@
 // Whole games against a scripted peer: phases, texts, buttons, the clock, the bytes sent and
 // the results recorded.
-#include "board/BoardFixture.h"
+#include "support/BoardFixture.h"
+#include "support/BoardPlay.h"
+#include "support/Clock.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
-constexpr double HundredthsPerDay = 8'640'000.0;
 constexpr double SolveStartsAt = 0.25;
 
 // The pattern one press of (2, 2) makes: solved again by one click on the same cell.
@@ -37,6 +45,7 @@ private slots:
 
     void wholeGame_data();
     void wholeGame();
+    void runningClockFollowsTheTimeOfDay_data();
     void runningClockFollowsTheTimeOfDay();
     void puzzleArrivingBeforeSend();
     void puzzleArrivingAfterSend();
@@ -53,11 +62,11 @@ private slots:
 
 private:
     TGameBoard& Board() { return harness->Board(); }
-    BoardProbe& Probe() { return harness->Probe(); }
+    const BoardProbe& Probe() { return harness->Probe(); }
     void Connect();
-    void Click(TButton* button);
-    void ClickTop(int x, int y);
-    void ClickBottom(int x, int y);
+    void Click(TButton* button) { ClickButton(button); }
+    void ClickTop(int x, int y) { ::ClickTop(Board(), x, y); }
+    void ClickBottom(int x, int y) { ::ClickBottom(Board(), x, y); }
     void SendPuzzle(const QByteArray& pattern);
     void DrawAndSendCorner();
     void StartSolving();
@@ -65,23 +74,22 @@ private:
     void PlayToGameOver(const QByteArray& awayFinish);
 
     std::unique_ptr<BoardHarness> harness;
+    std::unique_ptr<HandClock> clock;
     std::unique_ptr<QTcpSocket> peer;
-    TDateTime now = 0;
 };
 
 void MatchTest::init()
 {
     harness = std::make_unique<BoardHarness>();
-    now = SolveStartsAt;
-    SetTimeSource([this] { return now; });
-    if (!harness->Build())
-        return;
+    clock = std::make_unique<HandClock>(SolveStartsAt);
+    harness->Build();
 }
 
 void MatchTest::cleanup()
 {
     peer.reset();
     harness.reset();
+    clock.reset();
 }
 
 void MatchTest::Connect()
@@ -89,21 +97,6 @@ void MatchTest::Connect()
     peer = harness->AcceptPeer();
     QVERIFY(peer);
     QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "Create a Pattern");
-}
-
-void MatchTest::Click(TButton* button)
-{
-    QTest::mouseClick(button->Widget(), Qt::LeftButton);
-}
-
-void MatchTest::ClickTop(int x, int y)
-{
-    QTest::mouseClick(Board().Widget()->windowHandle(), Qt::LeftButton, {}, QPoint(48 * x + 20, 48 * y + 20));
-}
-
-void MatchTest::ClickBottom(int x, int y)
-{
-    QTest::mouseClick(Board().Widget()->windowHandle(), Qt::LeftButton, {}, QPoint(48 * x + 20, 48 * y + 270));
 }
 
 void MatchTest::SendPuzzle(const QByteArray& pattern)
@@ -135,7 +128,7 @@ void MatchTest::StartSolving()
 
 void MatchTest::SolveAfter(std::int32_t hundredths)
 {
-    now = SolveStartsAt + hundredths / HundredthsPerDay;
+    clock->Set(SolveStartsAt + hundredths / HundredthsPerDay);
     ClickBottom(2, 2);
 }
 
@@ -212,22 +205,40 @@ void MatchTest::wholeGame()
     QCOMPARE(Probe().NumGames(), 1);
 }
 
+void MatchTest::runningClockFollowsTheTimeOfDay_data()
+{
+    QTest::addColumn<TDateTime>("start");
+    QTest::addColumn<TDateTime>("running");
+    QTest::addColumn<QString>("runningText");
+    QTest::addColumn<TDateTime>("solved");
+    QTest::addColumn<QString>("finalText");
+    QTest::newRow("within the day") << SolveStartsAt << SolveStartsAt + 12530 / HundredthsPerDay << "125.3"
+                                    << SolveStartsAt + 13456 / HundredthsPerDay << "134.56";
+    // Started 3 s before midnight, solved 9.12 s after it.
+    QTest::newRow("across midnight") << 1.0 - 300 / HundredthsPerDay << 912 / HundredthsPerDay << "12.1"
+                                     << 912 / HundredthsPerDay << "12.12";
+}
+
 void MatchTest::runningClockFollowsTheTimeOfDay()
 {
+    QFETCH(TDateTime, start);
+    QFETCH(TDateTime, running);
+    QFETCH(QString, runningText);
+    QFETCH(TDateTime, solved);
+    QFETCH(QString, finalText);
     Connect();
     DrawAndSendCorner();
     SendPuzzle(PressAtCentre);
+    clock->Set(start);
     StartSolving();
-    now = SolveStartsAt + 12530 / HundredthsPerDay;
-    QTRY_COMPARE(Text(Board().LocTimeLabel->Caption()), "125.3");
-    // Solved across midnight: started 3 s before it, solved 9.12 s after it.
-    now = 1.0 - 300 / HundredthsPerDay;
-    Probe().SolveStart() = now;
-    now = 912 / HundredthsPerDay;
-    QTRY_COMPARE(Text(Board().LocTimeLabel->Caption()), "12.1");
+    QCOMPARE(Probe().SolveStart(), start);
+    clock->Set(running);
+    QTRY_COMPARE(Text(Board().LocTimeLabel->Caption()), runningText);
+    clock->Set(solved);
     ClickBottom(2, 2);
-    QCOMPARE(Text(Board().LocTimeLabel->Caption()), "12.12");
-    QCOMPARE(BoardHarness::ReadPeer(*peer, 6), QByteArray("DO1212"));
+    QCOMPARE(Text(Board().LocTimeLabel->Caption()), finalText);
+    const QByteArray finish = "DO" + finalText.toLatin1().replace(".", "");
+    QCOMPARE(BoardHarness::ReadPeer(*peer, finish.size()), finish);
 }
 
 void MatchTest::puzzleArrivingBeforeSend()
@@ -425,27 +436,52 @@ void MatchTest::errorInOneMessageLeavesTheNextAlone()
 
 void MatchTest::failedFinishSendKeepsTheClockRunning()
 {
-    // A session whose peer is gone without the board having heard of it: the socket was
-    // never connected, so the finish cannot be sent.
-    Probe().InSession() = true;
-    Probe().PatternSent() = true;
-    Probe().AwayReady() = true;
-    Probe().AwayPattern()[CellIndex(0, 0)] = 1;
-    Probe().AwayPattern()[CellIndex(1, 0)] = 1;
-    Probe().AwayPattern()[CellIndex(0, 1)] = 1;
-    Probe().NumLit() = 3;
-    Board().bStartSolve->SetEnabled(true);
+    Connect();
+    DrawAndSendCorner();
+    SendPuzzle(PressAtCentre);
     StartSolving();
-    now = SolveStartsAt + 1205 / HundredthsPerDay;
-    ClickBottom(0, 0);
+
+    // The peer goes, and the solving click comes before the board hears of it: the board's
+    // socket has seen the end of the stream, but the close is handled on a later turn of the
+    // event loop. The peer's side has its end acknowledged once the board's side has it.
+    QVERIFY(::shutdown(int(peer->socketDescriptor()), SHUT_WR) == 0);
+    const auto acknowledged = [this] {
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        return ::getsockopt(int(peer->socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+               info.tcpi_state == TCP_FIN_WAIT2;
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!acknowledged() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+    QVERIFY(acknowledged());
+    // One turn: the board's socket reads the end, and queues the close for the next turn.
+    QCoreApplication::processEvents();
+    QCOMPARE(Text(Board().StatusBar1->SimpleText()), "127.0.0.1");
+
+    // The click by hand: QTest's clicks run the event loop afterwards, which would let the
+    // board hear of the close before the test looks.
+    clock->Set(SolveStartsAt + 1205 / HundredthsPerDay);
+    const QPointF centre(CellPitch * 2 + CellSize / 2, BottomBoardTop + CellPitch * 2 + CellSize / 2);
+    const QPointF global = Board().Widget()->mapToGlobal(centre);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Board().Widget(), &press);
+    QApplication::sendEvent(Board().Widget(), &release);
 
     QCOMPARE(harness->messages.size(), std::size_t{1});
     QVERIFY(harness->messages[0].Kind == TMessageKind::Error);
+    QCOMPARE(harness->messages[0].Text, String("send: Transport endpoint is not connected."));
     QCOMPARE(Text(Board().NumLitLabel->Caption()), "Done!  Sending...");
-    QCOMPARE(Probe().SolveEnd(), now);
+    QCOMPARE(Probe().SolveEnd(), clock->Now());
     QCOMPARE(Probe().LocDone(), 0);
     QCOMPARE(Probe().Mode(), 2);
     QVERIFY(Board().Timer->Enabled());
+
+    // Then the board hears that the peer has gone.
+    QTRY_COMPARE(Text(Board().StatusBar1->SimpleText()), "Session Closed");
+    QCOMPARE(Probe().Mode(), 1);
+    QVERIFY(!Board().Timer->Enabled());
 }
 
 BOARD_TEST_MAIN(MatchTest)

@@ -1,8 +1,10 @@
 // The board's connection: listening, both hand-shakes, failed attempts, a peer replaced or gone.
-#include "board/BoardFixture.h"
+#include "support/BoardFixture.h"
 
 #include "net/Messages.h"
 #include "records/HistoryFile.h"
+
+#include <QTcpServer>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -95,7 +97,7 @@ void NetConnectionTest::incomingPeerIsAdoptedThenAccepted()
     if (!harness->Build())
         return;
     TGameBoard& board = harness->Board();
-    BoardProbe& probe = harness->Probe();
+    const BoardProbe& probe = harness->Probe();
     auto peer = harness->ConnectPeer();
     QVERIFY(peer);
     QCOMPARE(board.StatusBar1->SimpleText(), String("Connection Requested"));
@@ -194,10 +196,11 @@ void NetConnectionTest::failedAttemptReportsConnectFailed()
     if (!harness->Build())
         return;
     TGameBoard& board = harness->Board();
-    BoardProbe& probe = harness->Probe();
-    // Whatever the game shows must survive a failed attempt: nothing is reset or closed.
+    const BoardProbe& probe = harness->Probe();
+    // Whatever the board shows must survive a failed attempt: nothing is reset or closed. Marks
+    // on two controls show it, as no player can draw before a session stands.
     board.AwayStatusLabel->SetCaption("untouched");
-    probe.LocPattern()[CellIndex(1, 1)] = 1;
+    LocShapes[CellIndex(1, 1)]->SetBrushColor(clWhite);
 
     board.eHost->SetText(host.toStdString());
     board.bConnect->Click();
@@ -205,7 +208,8 @@ void NetConnectionTest::failedAttemptReportsConnectFailed()
     QVERIFY(board.bConnect->Enabled());
     QCOMPARE(probe.InSession(), 0);
     QCOMPARE(board.AwayStatusLabel->Caption(), String("untouched"));
-    QCOMPARE(probe.LocPattern()[CellIndex(1, 1)], 1);
+    QCOMPARE(LocShapes[CellIndex(1, 1)]->BrushColor(), clWhite);
+    QCOMPARE(probe.LocPattern(), TCells{});
     QVERIFY(HostListed(board, host.toStdString()));
     QVERIFY(harness->messages.empty());
     QCOMPARE(board.InPlaySock->State(), TSocketState::wsClosed);
@@ -223,7 +227,7 @@ void NetConnectionTest::secondPeerReplacesTheFirst()
     if (!harness->Build())
         return;
     TGameBoard& board = harness->Board();
-    BoardProbe& probe = harness->Probe();
+    const BoardProbe& probe = harness->Probe();
     auto first = harness->ConnectPeer();
     QVERIFY(first);
     board.bAccept->Click();
@@ -270,7 +274,7 @@ void NetConnectionTest::peerClosingWhileBuildingEndsTheSession()
     if (!harness->Build())
         return;
     TGameBoard& board = harness->Board();
-    BoardProbe& probe = harness->Probe();
+    const BoardProbe& probe = harness->Probe();
     auto peer = harness->ConnectPeer();
     QVERIFY(peer);
     board.bAccept->Click();
@@ -295,7 +299,7 @@ void NetConnectionTest::peerClosingWhileSolvingStopsTheClock()
     if (!harness->Build())
         return;
     TGameBoard& board = harness->Board();
-    BoardProbe& probe = harness->Probe();
+    const BoardProbe& probe = harness->Probe();
     auto peer = harness->ConnectPeer();
     QVERIFY(peer);
     board.bAccept->Click();

@@ -1,19 +1,12 @@
 // The board's wire messages: the pattern it sends, and what it makes of what the peer sends.
-#include "board/BoardFixture.h"
+#include "support/BoardFixture.h"
+
+#include "support/BoardPlay.h"
+#include "support/Patterns.h"
 
 #include <QRandomGenerator>
 
-#include <initializer_list>
-
 namespace {
-
-TCells Lit(std::initializer_list<int> indices)
-{
-    TCells cells{};
-    for (const int index : indices)
-        cells[index] = 1;
-    return cells;
-}
 
 const QByteArray AllUnlit(25, 'O');
 const QByteArray CornerAndCentre = "X" + QByteArray(11, 'O') + "X" + QByteArray(12, 'O');
@@ -42,7 +35,7 @@ private slots:
 
 private:
     TGameBoard* board = nullptr;
-    BoardProbe* probe = nullptr;
+    const BoardProbe* probe = nullptr;
     std::unique_ptr<QTcpSocket> peer;
     std::unique_ptr<BoardHarness> harness;
 };
@@ -69,17 +62,29 @@ void NetMessagesTest::sendsThePattern_data()
     QTest::addColumn<TCells>("cells");
     QTest::addColumn<QByteArray>("bytes");
 
+    // Only a solvable pattern can be sent: these are made by presses. Bytes go row by row.
     QTest::newRow("all unlit") << TCells{} << AllUnlit;
-    QTest::newRow("top-left corner and centre") << Lit({CellIndex(0, 0), CellIndex(2, 2)}) << CornerAndCentre;
-    QTest::newRow("second cell of the top row") << Lit({CellIndex(1, 0)}) << SecondOfTopRow;
+    QTest::newRow("press in the top row") << PressedOn(1, 0) << QByteArray("XXXOO"
+                                                                        "OXOOO"
+                                                                        "OOOOO"
+                                                                        "OOOOO"
+                                                                        "OOOOO");
+    QTest::newRow("presses at a corner and below the centre")
+        << Pressed(PressedOn(4, 4), 2, 3) << QByteArray("OOOOO"
+                                                        "OOOOO"
+                                                        "OOXOO"
+                                                        "OXXXX"
+                                                        "OOXXX");
 }
 
 void NetMessagesTest::sendsThePattern()
 {
     QFETCH(TCells, cells);
     QFETCH(QByteArray, bytes);
-    probe->LocPattern() = cells;
-    board->bSend->Click();
+    Draw(*board, cells);
+    QCOMPARE(probe->LocPattern(), cells);
+    QVERIFY(board->bSend->Enabled());
+    ClickButton(board->bSend);
     QCOMPARE(BoardHarness::ReadPeer(*peer, bytes.size()), bytes);
     QVERIFY(!board->bSend->Enabled());
     QCOMPARE(probe->PatternSent(), 1);
@@ -102,10 +107,12 @@ void NetMessagesTest::receivesAPattern()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(TCells, cells);
-    probe->NumLit() = -1;
+    // A first pattern with every cell lit, so what the second one sets shows.
+    BoardHarness::SendFromPeer(*peer, QByteArray(25, 'X'));
+    QTRY_COMPARE(probe->NumLit(), 25);
+    QCOMPARE(probe->AwayReady(), 1);
     BoardHarness::SendFromPeer(*peer, bytes);
-    QTRY_COMPARE(probe->AwayReady(), 1);
-    QCOMPARE(probe->AwayPattern(), cells);
+    QTRY_COMPARE(probe->AwayPattern(), cells);
     QCOMPARE(probe->NumLit(), int(std::count(cells.begin(), cells.end(), 1)));
     QCOMPARE(board->AwayStatusLabel->Caption(), String("Opponent Ready!"));
     QVERIFY(!board->bStartSolve->Enabled());

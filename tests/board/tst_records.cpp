@@ -1,5 +1,7 @@
 // The history file on a real board: remembering hosts, a damaged file, saves that fail.
-#include "board/BoardFixture.h"
+#include "support/BoardFixture.h"
+#include "support/BoardPlay.h"
+#include "support/StringItems.h"
 
 #include <cerrno>
 #include <cstring>
@@ -28,10 +30,16 @@ QByteArray History(const QList<QByteArray>& hosts, const QList<QByteArray>& scor
 
 QList<QByteArray> Hosts(TGameBoard& board)
 {
-    QList<QByteArray> hosts;
-    for (int i = 0; i < board.eHost->Items().Count(); ++i)
-        hosts.append(QByteArray::fromStdString(board.eHost->Items().Strings(i)));
-    return hosts;
+    return Items(board.eHost->Items());
+}
+
+// The player types a host and presses Connect, which remembers the host before the attempt
+// starts. On port 0 the attempt fails at once, so no name is ever looked up.
+void Remember(TGameBoard& board, const QByteArray& typed)
+{
+    GamePort = "0";
+    board.eHost->SetText(typed.toStdString());
+    ClickButton(board.bConnect);
 }
 
 QList<QByteArray> Numbered(const char* prefix, int count)
@@ -124,8 +132,9 @@ void RecordsTest::firstHostStartsTheFile()
     TGameBoard& board = harness->Board();
     QVERIFY(!QFile::exists(harness->FilePath("lumaduel.dat")));
 
-    harness->Probe().RememberHost("alpha.example");
+    Remember(board, "alpha.example");
 
+    QCOMPARE(board.StatusBar1->SimpleText(), String("Connect Failed"));
     QCOMPARE(harness->ReadFile("lumaduel.dat"), QByteArray("1\r\n0\r\n0\r\nalpha.example\r\n"));
     QCOMPARE(Hosts(board), QList<QByteArray>{"alpha.example"});
     QCOMPARE(harness->Probe().NumHosts(), 1);
@@ -155,7 +164,7 @@ void RecordsTest::knownHostInOtherCaseChangesNothing()
     const QByteArray sentinel = "untouched";
     harness->WriteFile("lumaduel.dat", sentinel);
 
-    harness->Probe().RememberHost(typed.toStdString());
+    Remember(board, typed);
 
     QCOMPARE(Hosts(board), hosts);
     QCOMPARE(harness->ReadFile("lumaduel.dat"), sentinel);
@@ -187,7 +196,7 @@ void RecordsTest::newHostGoesToTheTop()
     TGameBoard& board = harness->Board();
     QCOMPARE(Hosts(board), hosts);
 
-    harness->Probe().RememberHost("new.example");
+    Remember(board, "new.example");
 
     QCOMPARE(Hosts(board), remembered);
     QCOMPARE(harness->ReadFile("lumaduel.dat"), History(remembered, scores, spare));
@@ -260,14 +269,14 @@ void RecordsTest::failedSaveLeavesTheOldFile()
     else
         QVERIFY(::chmod(where.toLocal8Bit().constData(), 0555) == 0);
 
-    QString raised;
-    try {
-        harness->Probe().RememberHost("beta.example");
-    } catch (const Exception& error) {
-        raised = QString::fromStdString(error.Message());
-    }
+    Remember(board, "beta.example");
 
-    QCOMPARE(raised, message);
+    // The error box, and the attempt never started.
+    QCOMPARE(harness->messages.size(), std::size_t{1});
+    QCOMPARE(harness->messages[0].Kind, TMessageKind::Error);
+    QCOMPARE(QString::fromStdString(harness->messages[0].Text), message + ".");
+    QCOMPARE(board.StatusBar1->SimpleText(), String("Attempting to connect to host..."));
+    QCOMPARE(board.InPlaySock->State(), TSocketState::wsClosed);
     QCOMPARE(harness->ReadFile("disk/lumaduel.dat"), old);
     QStringList left = QDir(where).entryList(QDir::Files | QDir::Hidden);
     left.removeAll("filler");
@@ -280,9 +289,11 @@ void RecordsTest::failedSaveLeavesTheOldFile()
         QVERIFY(disk->SetReadOnly(false));
     else
         QVERIFY(::chmod(where.toLocal8Bit().constData(), 0755) == 0);
-    harness->Probe().SaveHistory();
+    // The next save, for the peer that comes next, writes what memory holds.
+    const auto peer = harness->ConnectPeer();
+    QVERIFY(peer);
     QCOMPARE(harness->ReadFile("disk/lumaduel.dat"),
-             History({"beta.example", "alpha.example"}, {"934", "502"}, {"kept"}));
+             History({"127.0.0.1", "beta.example", "alpha.example"}, {"934", "502"}, {"kept"}));
 }
 
 BOARD_TEST_MAIN(RecordsTest)

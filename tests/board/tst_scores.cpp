@@ -1,5 +1,8 @@
 // The score panel on a real board: its rows, colours, scrolling, showing and hiding.
-#include "board/BoardFixture.h"
+#include "support/BoardFixture.h"
+#include "support/BoardPlay.h"
+#include "support/Clock.h"
+#include "support/Patterns.h"
 
 #include <QToolButton>
 
@@ -296,16 +299,25 @@ void ScoresTest::hidingAndShowingKeepsThePosition()
 
 void ScoresTest::gameRecordedWhileHiddenShowsLater()
 {
+    HandClock clock(0.5);
     if (!CreateWith(NumberedGames(3)))
         return;
+    TGameBoard& board = harness->Board();
     ClickScores();
     ClickScores();
 
-    // What the finish of a game does to the records, newest first.
-    ScoreLines.Insert(0, "2099");
-    ScoreLines.Insert(0, "1099");
-    ++harness->Probe().NumGames();
-    harness->Probe().ShowScores();
+    // A whole game against the peer while the panel is hidden: 10.99 s here, 20.99 s there.
+    const auto peer = harness->AcceptPeer();
+    QVERIFY(peer);
+    ClickButton(board.bSend);
+    BoardHarness::SendFromPeer(*peer, PatternBytes(PressedOn(2, 2)));
+    QTRY_VERIFY(board.bStartSolve->Enabled());
+    ClickButton(board.bStartSolve);
+    clock.Set(0.5 + 1099 / HundredthsPerDay);
+    ClickBottom(board, 2, 2);
+    BoardHarness::SendFromPeer(*peer, "DO2099");
+    QTRY_COMPARE(board.AwayStatusLabel->Caption(), String("Game Over"));
+    QCOMPARE(harness->Probe().NumGames(), 4);
 
     QCOMPARE(Caption(LocScoreLabels[0]), LocText(0));
     CheckRowsEmpty(3, ScoreRows);

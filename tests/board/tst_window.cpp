@@ -1,5 +1,5 @@
 // The board window right after start, and mouse releases reaching the window's handler.
-#include "board/BoardFixture.h"
+#include "support/BoardFixture.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ void WindowTest::startsEmptyAndUnconnected()
     QCOMPARE(board.UpDownScores->Max(), 0);
     QCOMPARE(board.UpDownScores->Position(), 0);
 
-    BoardProbe& probe = harness->Probe();
+    const BoardProbe& probe = harness->Probe();
     QCOMPARE(probe.Mode(), 1);
     QCOMPARE(probe.InSession(), 0);
     QCOMPARE(probe.PatternSent(), 0);

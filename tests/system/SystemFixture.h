@@ -1,6 +1,7 @@
 // Real LumaDuel and Twinkler processes under a private Xvfb, with X input, screenshots and X events.
 #pragma once
 
+#include "support/Patterns.h"
 #include "support/Ports.h"
 
 #include <QCoreApplication>
@@ -96,31 +97,6 @@ constexpr QRgb Lime = qRgb(0, 255, 0);
 inline QString Name(QRgb colour)
 {
     return QString("#%1").arg(colour & 0xFFFFFF, 6, 16, QChar('0'));
-}
-
-// The lit cells of one board, at index x*5+y.
-using Lights = std::array<bool, Layout::BoardSize * Layout::BoardSize>;
-
-inline int CellIndex(int x, int y)
-{
-    return x * Layout::BoardSize + y;
-}
-
-// A press under the toggle rule: the cell and its neighbours on the board change.
-inline Lights Pressed(Lights lit, QPoint press)
-{
-    for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-        const int x = press.x() + dx, y = press.y() + dy;
-        if (x >= 0 && x < Layout::BoardSize && y >= 0 && y < Layout::BoardSize)
-            lit[CellIndex(x, y)] = !lit[CellIndex(x, y)];
-    }
-    return lit;
-}
-
-// What one press on an all-dark board lights.
-inline Lights PressedOn(QPoint press)
-{
-    return Pressed(Lights{}, press);
 }
 
 // Children die with the test, so a test that crashes or is killed leaves no process behind.
@@ -528,14 +504,14 @@ public:
         return problems;
     }
 
-    QString TopBoardShows(const QImage& shot, const Lights& lit) const
+    QString TopBoardShows(const QImage& shot, const TCells& lit) const
     {
         return BoardIs(
             shot, Layout::TopCell, [&](int x, int y) { return lit[CellIndex(x, y)] ? Colour::White : Colour::Black; },
             "top");
     }
 
-    QString BottomBoardShows(const QImage& shot, const Lights& lit) const
+    QString BottomBoardShows(const QImage& shot, const TCells& lit) const
     {
         return BoardIs(
             shot, Layout::BottomCell,

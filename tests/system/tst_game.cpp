@@ -35,7 +35,7 @@ class GameTest : public QObject {
     // Clicks every cell that one press would light, so the pattern is solved by that press.
     static void Draw(LumaDuel& copy, QPoint press)
     {
-        const Lights lit = PressedOn(press);
+        const TCells lit = PressedOn(press.x(), press.y());
         for (int cx = 0; cx < Layout::BoardSize; ++cx)
             for (int cy = 0; cy < Layout::BoardSize; ++cy)
                 if (lit[CellIndex(cx, cy)])
@@ -108,7 +108,7 @@ private slots:
         AWAIT([&](const QImage& s) {
             QString problems;
             for (const auto& [copy, press, name] : {std::tuple{&a, aPress, "A"}, {&b, bPress, "B"}}) {
-                problems += copy->TopBoardShows(s, PressedOn(press));
+                problems += copy->TopBoardShows(s, PressedOn(press.x(), press.y()));
                 problems += Centre(*copy, s, Layout::SolvableImg, Colour::Green, QString(name) + "'s SolvableImg");
                 problems += Centre(*copy, s, Layout::NotSolvableImg, Colour::Gray, QString(name) + "'s NotSolvableImg");
                 problems += copy->ButtonIs(s, Layout::bSend, true, QString(name) + "'s Send");
@@ -138,30 +138,30 @@ private slots:
 
         first.Click(Layout::bStartSolve);
         AWAIT([&](const QImage& s) {
-            return first.BottomBoardShows(s, PressedOn(firstPuzzle)) +
+            return first.BottomBoardShows(s, PressedOn(firstPuzzle.x(), firstPuzzle.y())) +
                    first.ButtonIs(s, Layout::bStartSolve, false, "first's Start Solving") +
                    first.LabelIs(s, Layout::NumLitLabel, true, "first's NumLitLabel") + second.BottomBoardHidden(s);
         });
         first.Click(Layout::BottomCell(firstPuzzle.x(), firstPuzzle.y()));
         // The second hears of it; neither game is over yet.
         AWAIT([&](const QImage& s) {
-            return first.BottomBoardShows(s, Lights{}) + first.LabelIs(s, Layout::LocTimeLabel, true, "first's time") +
+            return first.BottomBoardShows(s, TCells{}) + first.LabelIs(s, Layout::LocTimeLabel, true, "first's time") +
                    second.LabelIs(s, Layout::NumLitLabel, true, "second's NumLitLabel") +
                    first.ButtonIs(s, Layout::bPlayAgain, false, "first's Play Again") +
                    second.ButtonIs(s, Layout::bPlayAgain, false, "second's Play Again");
         });
 
         second.Click(Layout::bStartSolve);
-        AWAIT([&](const QImage& s) { return second.BottomBoardShows(s, PressedOn(secondPuzzle)); });
+        AWAIT([&](const QImage& s) { return second.BottomBoardShows(s, PressedOn(secondPuzzle.x(), secondPuzzle.y())); });
         const QRect detourCell = Layout::BottomCell(detour.x(), detour.y());
         second.Click(detourCell);
-        AWAIT([&](const QImage& s) { return second.BottomBoardShows(s, Pressed(PressedOn(secondPuzzle), detour)); });
+        AWAIT([&](const QImage& s) { return second.BottomBoardShows(s, Pressed(PressedOn(secondPuzzle.x(), secondPuzzle.y()), detour.x(), detour.y())); });
         second.Click(detourCell);
-        AWAIT([&](const QImage& s) { return second.BottomBoardShows(s, PressedOn(secondPuzzle)); });
+        AWAIT([&](const QImage& s) { return second.BottomBoardShows(s, PressedOn(secondPuzzle.x(), secondPuzzle.y())); });
         second.Click(Layout::BottomCell(secondPuzzle.x(), secondPuzzle.y()));
         // Game over on both: both times shown, the solve line emptied, Play Again usable.
         AWAIT([&](const QImage& s) {
-            QString problems = second.BottomBoardShows(s, Lights{});
+            QString problems = second.BottomBoardShows(s, TCells{});
             for (const auto& [copy, name] : {std::pair{&a, "A"}, {&b, "B"}}) {
                 problems += copy->ButtonIs(s, Layout::bPlayAgain, true, QString(name) + "'s Play Again");
                 problems += copy->ButtonIs(s, Layout::bStartSolve, false, QString(name) + "'s Start Solving");
@@ -190,7 +190,7 @@ private slots:
         AWAIT([&](const QImage& s) {
             QString problems;
             for (const auto& [copy, name] : {std::pair{&a, "A"}, {&b, "B"}}) {
-                problems += copy->TopBoardShows(s, Lights{});
+                problems += copy->TopBoardShows(s, TCells{});
                 problems += copy->BottomBoardHidden(s);
                 problems += copy->ButtonIs(s, Layout::bPlayAgain, false, QString(name) + "'s Play Again");
                 problems += copy->ButtonIs(s, Layout::bSend, false, QString(name) + "'s Send");
@@ -255,7 +255,7 @@ private slots:
         AWAIT([&](const QImage& s) { return a.ButtonIs(s, Layout::bAccept, true, "A's Accept"); });
         a.Click(Layout::bAccept);
         Draw(a, QPoint(2, 2));
-        AWAIT([&](const QImage& s) { return a.TopBoardShows(s, PressedOn(QPoint(2, 2))); });
+        AWAIT([&](const QImage& s) { return a.TopBoardShows(s, PressedOn(2, 2)); });
         QTRY_VERIFY_WITH_TIMEOUT(!b.History().isEmpty(), Patience);
 
         const QByteArray aHistory = a.History();

@@ -37,7 +37,7 @@ private slots:
         QVERIFY(copy->Launch());
         const QString painted = Await(*x, [&](const QImage& s) {
             shot = s;
-            return copy->TopBoardShows(s, Lights{}) + copy->BottomBoardHidden(s);
+            return copy->TopBoardShows(s, TCells{}) + copy->BottomBoardHidden(s);
         });
         QVERIFY2(painted.isEmpty(), qPrintable(painted));
         // A place the layout leaves empty, between the boards and the right-hand column.

@@ -1,5 +1,6 @@
 // The solvability test: named patterns, and every one of the 2^25 patterns against presses.
 #include "puzzle/Grid.h"
+#include "support/Patterns.h"
 
 #include <QtTest>
 
@@ -12,14 +13,6 @@
 namespace {
 
 using Cell = std::pair<int, int>;
-
-TCells Pattern(std::initializer_list<Cell> lit)
-{
-    TCells cells{};
-    for (const auto& [x, y] : lit)
-        cells[CellIndex(x, y)] = 1;
-    return cells;
-}
 
 TCells FromBits(std::uint32_t bits)
 {
@@ -63,10 +56,10 @@ void GridTest::namedPatterns_data()
     all.fill(1);
     QTest::newRow("all dark") << TCells{} << true;
     QTest::newRow("all lit") << all << true;
-    QTest::newRow("one press at a corner") << Pattern({{0, 0}, {1, 0}, {0, 1}}) << true;
-    QTest::newRow("one press in the middle") << Pattern({{2, 2}, {1, 2}, {3, 2}, {2, 1}, {2, 3}}) << true;
-    QTest::newRow("top row") << Pattern({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}) << false;
-    QTest::newRow("left column") << Pattern({{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}) << false;
+    QTest::newRow("one press at a corner") << Cells({{0, 0}, {1, 0}, {0, 1}}) << true;
+    QTest::newRow("one press in the middle") << Cells({{2, 2}, {1, 2}, {3, 2}, {2, 1}, {2, 3}}) << true;
+    QTest::newRow("top row") << Cells({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}) << false;
+    QTest::newRow("left column") << Cells({{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}) << false;
 
     // A single lit cell can be solved only at five places.
     const std::vector<Cell> solvableSingles{{1, 1}, {1, 3}, {2, 2}, {3, 1}, {3, 3}};
@@ -74,7 +67,7 @@ void GridTest::namedPatterns_data()
         for (int y = 0; y < BoardSize; ++y) {
             const bool expected = std::find(solvableSingles.begin(), solvableSingles.end(), Cell{x, y}) !=
                                   solvableSingles.end();
-            QTest::addRow("single cell (%d, %d)", x, y) << Pattern({{x, y}}) << expected;
+            QTest::addRow("single cell (%d, %d)", x, y) << Cells({{x, y}}) << expected;
         }
 }
 
@@ -87,7 +80,7 @@ void GridTest::namedPatterns()
 
 void GridTest::leavesThePatternAlone()
 {
-    const TCells cells = Pattern({{0, 0}, {4, 4}, {2, 3}});
+    const TCells cells = Cells({{0, 0}, {4, 4}, {2, 3}});
     TCells copy = cells;
     const bool first = IsSolvablePattern(copy);
     QCOMPARE(copy, cells);

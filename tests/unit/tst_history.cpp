@@ -1,23 +1,10 @@
 // The history file's layout: reading counters and sections, and writing them back.
 #include "classes/Exception.h"
 #include "records/HistoryFile.h"
+#include "support/StringItems.h"
+#include "support/WorkingDirectory.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QtTest>
-
-namespace {
-
-QList<QByteArray> Items(const TStringList& list)
-{
-    QList<QByteArray> items;
-    for (int i = 0; i < list.Count(); ++i)
-        items.append(QByteArray::fromStdString(list.Strings(i)));
-    return items;
-}
-
-} // namespace
+#include <memory>
 
 class HistoryTest : public QObject {
     Q_OBJECT
@@ -34,36 +21,20 @@ private slots:
     void damagedFileRaises();
 
 private:
-    void WriteFile(const QByteArray& content);
-    QByteArray ReadFile();
+    void WriteFile(const QByteArray& content) { dir->WriteFile(HistoryFileName, content); }
+    QByteArray ReadFile() { return dir->ReadFile(HistoryFileName); }
 
-    QTemporaryDir dir;
-    QString previousDir;
+    std::unique_ptr<TemporaryWorkingDirectory> dir;
 };
 
 void HistoryTest::init()
 {
-    QVERIFY(dir.isValid());
-    previousDir = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    dir = std::make_unique<TemporaryWorkingDirectory>();
 }
 
 void HistoryTest::cleanup()
 {
-    QDir::setCurrent(previousDir);
-}
-
-void HistoryTest::WriteFile(const QByteArray& content)
-{
-    QFile file(HistoryFileName);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
-
-QByteArray HistoryTest::ReadFile()
-{
-    QFile file(HistoryFileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("no file");
+    dir.reset();
 }
 
 void HistoryTest::loadsAndSavesBackWithCrLf_data()

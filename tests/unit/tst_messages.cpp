@@ -1,20 +1,11 @@
 // The wire codec and the host and port texts, without a window.
 #include "net/Messages.h"
 #include "net/Ports.h"
+#include "support/Patterns.h"
 
 #include <QtTest>
 
-#include <initializer_list>
-
 namespace {
-
-TCells Lit(std::initializer_list<int> indices)
-{
-    TCells cells{};
-    for (const int index : indices)
-        cells[index] = 1;
-    return cells;
-}
 
 QByteArray Bytes(const String& text)
 {

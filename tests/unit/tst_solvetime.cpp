@@ -1,16 +1,10 @@
 // Solve-time units and formats: rounding to the even neighbour, the midnight wrap, the texts.
 #include "match/SolveTime.h"
+#include "support/Clock.h"
 
 #include <QtTest>
 
 #include <limits>
-
-namespace {
-
-constexpr double TenthsPerDay = 864'000.0;
-constexpr double HundredthsPerDay = 8'640'000.0;
-
-} // namespace
 
 class SolveTimeTest : public QObject {
     Q_OBJECT

@@ -1,6 +1,6 @@
 // TWSocket on loopback against plain Qt sockets: listen errors, receive counts, event order.
-#include "forms/Application.h"
 #include "sockets/WSocket.h"
+#include "support/Application.h"
 #include "support/Ports.h"
 
 #include <QTcpServer>
@@ -269,12 +269,6 @@ void WSocketTest::dupReplacesAConnectionQuietly()
     QVERIFY(QTest::qWaitFor([&] { return (got += second.readAll()) == "to the second"; }, 5000));
 }
 
-int main(int argc, char** argv)
-{
-    TApplication application(argc, argv);
-    application.EnsureGui();
-    WSocketTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+APPLICATION_TEST_MAIN(WSocketTest)
 
 #include "tst_wsocket.moc"

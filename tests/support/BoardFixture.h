@@ -3,75 +3,58 @@
 #pragma once
 
 #include "classes/Clock.h"
-#include "forms/Application.h"
 #include "net/Ports.h"
+#include "support/Application.h"
 #include "support/Ports.h"
+#include "support/WorkingDirectory.h"
 #include "window/GameBoard.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
-// The board's private state, for the tests' eyes only.
+// The board's private state, for the tests' eyes only: it reads, it never writes. A test
+// reaches a state as a player and a peer would, through clicks and the peer's bytes.
 struct BoardProbe {
-    explicit BoardProbe(TGameBoard& board) : b(board) {}
-    TGameBoard& b;
+    explicit BoardProbe(const TGameBoard& board) : b(board) {}
+    const TGameBoard& b;
 
-    std::uint8_t& Mode() { return b.Mode; }
-    TCells& LocPattern() { return b.LocPattern; }
-    TCells& AwayPattern() { return b.AwayPattern; }
-    std::int32_t& NumLit() { return b.NumLit; }
-    std::int32_t& NumHosts() { return b.NumHosts; }
-    std::int32_t& NumGames() { return b.NumGames; }
-    std::int32_t& NumSpare() { return b.NumSpare; }
-    double& SolveStart() { return b.SolveStart; }
-    double& SolveEnd() { return b.SolveEnd; }
-    String& AwayTime() { return b.AwayTime; }
-    std::uint8_t& AwayDone() { return b.AwayDone; }
-    std::uint8_t& LocDone() { return b.LocDone; }
-    std::uint8_t& InSession() { return b.InSession; }
-    std::uint8_t& LocWantsReplay() { return b.LocWantsReplay; }
-    std::uint8_t& AwayWantsReplay() { return b.AwayWantsReplay; }
-    std::uint8_t& PatternSent() { return b.PatternSent; }
-    std::uint8_t& AwayReady() { return b.AwayReady; }
-    std::uint8_t& ScoresShown() { return b.ScoresShown; }
+    std::uint8_t Mode() const { return b.Mode; }
+    const TCells& LocPattern() const { return b.LocPattern; }
+    const TCells& AwayPattern() const { return b.AwayPattern; }
+    std::int32_t NumLit() const { return b.NumLit; }
+    std::int32_t NumHosts() const { return b.NumHosts; }
+    std::int32_t NumGames() const { return b.NumGames; }
+    std::int32_t NumSpare() const { return b.NumSpare; }
+    double SolveStart() const { return b.SolveStart; }
+    double SolveEnd() const { return b.SolveEnd; }
+    const String& AwayTime() const { return b.AwayTime; }
+    std::uint8_t AwayDone() const { return b.AwayDone; }
+    std::uint8_t LocDone() const { return b.LocDone; }
+    std::uint8_t InSession() const { return b.InSession; }
+    std::uint8_t LocWantsReplay() const { return b.LocWantsReplay; }
+    std::uint8_t AwayWantsReplay() const { return b.AwayWantsReplay; }
+    std::uint8_t PatternSent() const { return b.PatternSent; }
+    std::uint8_t AwayReady() const { return b.AwayReady; }
+    std::uint8_t ScoresShown() const { return b.ScoresShown; }
 
-    void ToggleSolveLight(int x, int y) { b.ToggleSolveLight(x, y); }
     bool IsSolvable() const { return b.IsSolvable(); }
-    void ResetGame() { b.ResetGame(); }
-    void ShowScores() { b.ShowScores(); }
-    void SaveHistory() { b.SaveHistory(); }
-    void RememberHost(const String& host) { b.RememberHost(host); }
-};
-
-struct CapturedMessage {
-    TMessageKind Kind;
-    String Caption;
-    String Text;
 };
 
 // Builds the board in a fresh temporary directory on a port reserved for it, and takes it down
-// again with everything the board's module keeps between boards.
+// again with everything the board's module keeps between boards. The board's clock is the
+// one seam a test may replace (SetTimeSource), since no handler sets the time of day.
 class BoardHarness {
 public:
     BoardHarness()
     {
-        QVERIFY(dir.isValid());
         QVERIFY2(reserved.Held(), qPrintable(reserved.Failure()));
-        previousDir = QDir::currentPath();
-        QDir::setCurrent(dir.path());
         SpareLines.Clear();
         FileLines.Clear();
         ScoreLines.Clear();
-        Application->SetMessageSink([this](TMessageKind kind, const String& caption, const String& text) {
-            messages.push_back({kind, caption, text});
-        });
         port = reserved.Number();
         GamePort = std::to_string(port);
     }
@@ -79,10 +62,8 @@ public:
     ~BoardHarness()
     {
         board.reset();
-        Application->SetMessageSink(nullptr);
         SetTimeSource(nullptr);
         GamePort = DefaultGamePort;
-        QDir::setCurrent(previousDir);
     }
 
     BoardHarness(const BoardHarness&) = delete;
@@ -93,7 +74,7 @@ public:
     TGameBoard& Create()
     {
         board.reset(new TGameBoard(nullptr));
-        probe = std::make_unique<BoardProbe>(*board);
+        probe.emplace(*board);
         board->Show();
         return *board;
     }
@@ -120,22 +101,11 @@ public:
     }
 
     TGameBoard& Board() { return *board; }
-    BoardProbe& Probe() { return *probe; }
+    const BoardProbe& Probe() const { return *probe; }
 
-    QString FilePath(const QString& name) const { return dir.filePath(name); }
-
-    QByteArray ReadFile(const QString& name) const
-    {
-        QFile file(FilePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    void WriteFile(const QString& name, const QByteArray& content) const
-    {
-        QFile file(FilePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(content), content.size());
-    }
+    QString FilePath(const QString& name) const { return dir.FilePath(name); }
+    QByteArray ReadFile(const QString& name) const { return dir.ReadFile(name); }
+    void WriteFile(const QString& name, const QByteArray& content) const { dir.WriteFile(name, content); }
 
     // A peer that connects to the board, as another copy's Connect does; returns once the
     // board has adopted the connection.
@@ -173,7 +143,7 @@ public:
         return received;
     }
 
-    // Sends bytes from the peer and gives the board time to read them.
+    // Sends bytes from the peer; the test waits for what the board makes of them.
     static void SendFromPeer(QTcpSocket& peer, const QByteArray& bytes)
     {
         peer.write(bytes);
@@ -187,24 +157,15 @@ public:
 private:
     // Held for the harness's whole life, so no other program takes the port between boards.
     ReservedPort reserved;
-    QTemporaryDir dir;
-    QString previousDir;
+    TemporaryWorkingDirectory dir;
+    MessageCapture capture{messages};
     // Taken down as the application takes its window down: OnDestroy, then the form is freed.
     struct Release {
         void operator()(TGameBoard* form) const { form->Release(); }
     };
     std::unique_ptr<TGameBoard, Release> board;
-    std::unique_ptr<BoardProbe> probe;
+    std::optional<BoardProbe> probe;
 };
 
 // A board test runs offscreen, under the application object the board expects.
-#define BOARD_TEST_MAIN(TestClass)                                                                                     \
-    int main(int argc, char** argv)                                                                                    \
-    {                                                                                                                  \
-        qputenv("QT_QPA_PLATFORM", "offscreen");                                                                       \
-        TApplication application(argc, argv);                                                                         \
-        application.EnsureGui();                                                                                       \
-        application.SetTitle("LumaDuel");                                                                              \
-        TestClass test;                                                                                                \
-        return QTest::qExec(&test, argc, argv);                                                                        \
-    }
+#define BOARD_TEST_MAIN(TestClass) APPLICATION_TEST_MAIN(TestClass)

@@ -1,23 +1,13 @@
 // TStringList: how it reads and writes text files, and its index errors.
 #include "classes/Exception.h"
 #include "classes/StringList.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QtTest>
+#include "support/StringItems.h"
+#include "support/WorkingDirectory.h"
 
 #include <functional>
+#include <memory>
 
 namespace {
-
-QList<QByteArray> Items(const TStringList& list)
-{
-    QList<QByteArray> items;
-    for (int i = 0; i < list.Count(); ++i)
-        items.append(QByteArray::fromStdString(list.Strings(i)));
-    return items;
-}
 
 QString Raised(const std::function<void()>& action)
 {
@@ -49,21 +39,17 @@ private slots:
     void indexOutsideTheListRaises();
 
 private:
-    QTemporaryDir dir;
-    QString previousDir;
+    std::unique_ptr<TemporaryWorkingDirectory> dir;
 };
 
 void StringListTest::init()
 {
-    QVERIFY(dir.isValid());
-    previousDir = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    QFile::remove("lumaduel.dat");
+    dir = std::make_unique<TemporaryWorkingDirectory>();
 }
 
 void StringListTest::cleanup()
 {
-    QDir::setCurrent(previousDir);
+    dir.reset();
 }
 
 void StringListTest::loadEndsLinesAtCrLfCrOrLf_data()

@@ -1,5 +1,12 @@
 // The event guard: what becomes of an exception by where its handler was called from.
-#include "board/BoardFixture.h"
+#include "forms/ExtCtrls.h"
+#include "forms/Form.h"
+#include "forms/StdCtrls.h"
+#include "support/Application.h"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
 
 class GuardTest : public QObject {
     Q_OBJECT
@@ -17,19 +24,18 @@ private slots:
 
 private:
     std::vector<CapturedMessage> messages;
+    std::unique_ptr<MessageCapture> capture;
 };
 
 void GuardTest::init()
 {
     messages.clear();
-    Application->SetMessageSink([this](TMessageKind kind, const String& caption, const String& text) {
-        messages.push_back({kind, caption, text});
-    });
+    capture = std::make_unique<MessageCapture>(messages);
 }
 
 void GuardTest::cleanup()
 {
-    Application->SetMessageSink(nullptr);
+    capture.reset();
 }
 
 void GuardTest::inputHandlerErrorIsShownAndTheProgramGoesOn()
@@ -109,5 +115,5 @@ void GuardTest::socketHandlerErrorIsShownAndEndsTheProgram()
     QVERIFY(Application->Terminated());
 }
 
-BOARD_TEST_MAIN(GuardTest)
+APPLICATION_TEST_MAIN(GuardTest)
 #include "tst_guard.moc"
