@@ -27,7 +27,12 @@ runtime=$(mktemp -d)
 chmod 700 "$runtime"
 "$here/loopback-flood.py" --seconds "$seconds" &
 flood=$!
-trap 'kill "$flood" 2>/dev/null; wait "$flood" 2>/dev/null; rm -rf "$runtime"' EXIT
+stop() {
+    kill "$flood" 2>/dev/null || true
+    wait "$flood" 2>/dev/null || true
+    rm -rf "$runtime"
+}
+trap stop EXIT
 # Let the flood's listeners and first connections stand before the suite starts.
 while [ "$(ss -Htan state listening src 127.0.16.0/24 | wc -l)" -lt 10 ]; do sleep 0.1; done
 start=$(date +%s)
@@ -37,4 +42,6 @@ XDG_RUNTIME_DIR=$runtime ctest --test-dir "$build" --parallel "$parallel" --repe
 echo "under-flood: $repeat runs at --parallel $parallel: exit $status after $(($(date +%s) - start)) s;" \
     "$(ss -Htan src 127.0.16.0/24 | wc -l) flood sockets standing"
 kill -0 "$flood" 2>/dev/null || { echo "under-flood: the flood had ended before the suite" >&2; status=1; }
+stop
+trap - EXIT
 exit "$status"
