@@ -41,7 +41,7 @@ private:
     std::unique_ptr<BoardHarness> harness;
     std::unique_ptr<QTcpSocket> peer;
     TGameBoard* board = nullptr;
-    const BoardProbe* probe = nullptr;
+    BoardProbe* probe = nullptr;
 };
 
 void InputTest::init()

@@ -62,7 +62,7 @@ private slots:
 
 private:
     TGameBoard& Board() { return harness->Board(); }
-    const BoardProbe& Probe() { return harness->Probe(); }
+    BoardProbe& Probe() { return harness->Probe(); }
     void Connect();
     void Click(TButton* button) { ClickButton(button); }
     void ClickTop(int x, int y) { ::ClickTop(Board(), x, y); }

@@ -97,7 +97,7 @@ void NetConnectionTest::incomingPeerIsAdoptedThenAccepted()
     if (!harness->Build())
         return;
     TGameBoard& board = harness->Board();
-    const BoardProbe& probe = harness->Probe();
+    BoardProbe& probe = harness->Probe();
     auto peer = harness->ConnectPeer();
     QVERIFY(peer);
     QCOMPARE(board.StatusBar1->SimpleText(), String("Connection Requested"));
@@ -196,7 +196,7 @@ void NetConnectionTest::failedAttemptReportsConnectFailed()
     if (!harness->Build())
         return;
     TGameBoard& board = harness->Board();
-    const BoardProbe& probe = harness->Probe();
+    BoardProbe& probe = harness->Probe();
     // Whatever the board shows must survive a failed attempt: nothing is reset or closed. Marks
     // on two controls show it, as no player can draw before a session stands.
     board.AwayStatusLabel->SetCaption("untouched");
@@ -227,7 +227,7 @@ void NetConnectionTest::secondPeerReplacesTheFirst()
     if (!harness->Build())
         return;
     TGameBoard& board = harness->Board();
-    const BoardProbe& probe = harness->Probe();
+    BoardProbe& probe = harness->Probe();
     auto first = harness->ConnectPeer();
     QVERIFY(first);
     board.bAccept->Click();
@@ -274,7 +274,7 @@ void NetConnectionTest::peerClosingWhileBuildingEndsTheSession()
     if (!harness->Build())
         return;
     TGameBoard& board = harness->Board();
-    const BoardProbe& probe = harness->Probe();
+    BoardProbe& probe = harness->Probe();
     auto peer = harness->ConnectPeer();
     QVERIFY(peer);
     board.bAccept->Click();
@@ -299,7 +299,7 @@ void NetConnectionTest::peerClosingWhileSolvingStopsTheClock()
     if (!harness->Build())
         return;
     TGameBoard& board = harness->Board();
-    const BoardProbe& probe = harness->Probe();
+    BoardProbe& probe = harness->Probe();
     auto peer = harness->ConnectPeer();
     QVERIFY(peer);
     board.bAccept->Click();

@@ -35,7 +35,7 @@ private slots:
 
 private:
     TGameBoard* board = nullptr;
-    const BoardProbe* probe = nullptr;
+    BoardProbe* probe = nullptr;
     std::unique_ptr<QTcpSocket> peer;
     std::unique_ptr<BoardHarness> harness;
 };

@@ -59,7 +59,7 @@ void WindowTest::startsEmptyAndUnconnected()
     QCOMPARE(board.UpDownScores->Max(), 0);
     QCOMPARE(board.UpDownScores->Position(), 0);
 
-    const BoardProbe& probe = harness->Probe();
+    BoardProbe& probe = harness->Probe();
     QCOMPARE(probe.Mode(), 1);
     QCOMPARE(probe.InSession(), 0);
     QCOMPARE(probe.PatternSent(), 0);

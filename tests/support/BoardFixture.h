@@ -101,7 +101,7 @@ public:
     }
 
     TGameBoard& Board() { return *board; }
-    const BoardProbe& Probe() const { return *probe; }
+    BoardProbe& Probe() { return *probe; }
 
     QString FilePath(const QString& name) const { return dir.FilePath(name); }
     QByteArray ReadFile(const QString& name) const { return dir.ReadFile(name); }
