@@ -379,7 +379,8 @@ public:
 
     void Stop()
     {
-        if (process.state() == QProcess::NotRunning)
+        // A copy that ended by itself is reported as such, not as one the test stopped.
+        if (process.state() == QProcess::NotRunning || process.waitForFinished(0))
             return;
         stopping = true;
         process.kill();
