@@ -1,5 +1,5 @@
 // The command line under a real X server: starts that fail and what they say, Qt's standard
-// options, and a host to connect to at once.
+// options, a host to connect to at once, and where the history goes.
 #include "system/SystemFixture.h"
 
 using namespace SystemTest;
@@ -128,11 +128,12 @@ private slots:
                 QSKIP("every user may listen on port 19 here");
             // As root, the test tries it as a normal user; as one, it is refused anyway.
             if (::geteuid() == 0) {
+                if (!(QFile::permissions(program) & QFile::ExeOther))
+                    QSKIP("a normal user may not run the program where it was built");
                 prefix = {"--reuid", QString::number(NormalUser), "--regid", QString::number(NormalUser),
                           "--clear-groups", "--", program};
                 program = "setpriv";
-                QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                          QFile::ReadOther | QFile::ExeOther | QFile::WriteOther);
+                QVERIFY(::chown(QFile::encodeName(runtime.path()).constData(), NormalUser, NormalUser) == 0);
                 environment.insert("HOME", runtime.path());
             }
             break;
@@ -266,6 +267,48 @@ private slots:
         else
             QCOMPARE(VisibleWindows(*x, copy.processId()).size(), size_t(0));
         QCOMPARE(copy.state(), QProcess::Running);
+        copy.kill();
+        copy.waitForFinished();
+    }
+
+    void stateDirectory_data()
+    {
+        QTest::addColumn<QString>("stateHome"); // XDG_STATE_HOME, or <unset>
+        QTest::addColumn<QString>("history");   // where the file must appear, under the home
+        QTest::newRow("XDG_STATE_HOME set") << "<home>/mystate" << "mystate/lumaduel/lumaduel.dat";
+        QTest::newRow("XDG_STATE_HOME unset") << "<unset>" << ".local/state/lumaduel/lumaduel.dat";
+        QTest::newRow("XDG_STATE_HOME empty") << "" << ".local/state/lumaduel/lumaduel.dat";
+        // The XDG rules ignore a relative path.
+        QTest::newRow("XDG_STATE_HOME relative") << "mystate" << ".local/state/lumaduel/lumaduel.dat";
+    }
+
+    // --state-dir puts the history in the XDG state directory, made with its parents when
+    // missing, and nothing in the current directory.
+    void stateDirectory()
+    {
+        QFETCH(QString, stateHome);
+        QFETCH(QString, history);
+        QTemporaryDir home, dir, runtime;
+        QTcpServer peer;
+        QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
+
+        QProcessEnvironment environment = WithoutDisplay();
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        environment.insert("HOME", home.path());
+        environment.remove("XDG_STATE_HOME");
+        if (stateHome != "<unset>")
+            environment.insert("XDG_STATE_HOME", QString(stateHome).replace("<home>", home.path()));
+        QProcess copy;
+        DieWithTest(copy);
+        copy.setProcessEnvironment(environment);
+        copy.setWorkingDirectory(dir.path());
+        copy.start(LUMADUEL_BINARY, {"-platform", "offscreen", "--port", QString::number(FreePort()), "--state-dir",
+                                     "127.0.0.1:" + QString::number(peer.serverPort())});
+        QVERIFY(copy.waitForStarted());
+        QVERIFY(peer.waitForNewConnection(Patience));
+        QCOMPARE(ReadAll(QDir(home.path()).filePath(history)),
+                 "1\r\n0\r\n0\r\n127.0.0.1:" + QByteArray::number(peer.serverPort()) + "\r\n");
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         copy.kill();
         copy.waitForFinished();
     }
