@@ -67,7 +67,10 @@ TCommandLine ParseCommandLine(int argc, char** argv, const String& version, cons
     // Qt's own options are single words after one dash, like -platform.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(ToQ(description));
-    const QCommandLineOption help = parser.addHelpOption();
+    // Qt's own help option would add --help-all, for options of Qt's that this program has not.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays help on commandline options."));
+    parser.addOption(help);
     const QCommandLineOption versionOption = parser.addVersionOption();
     for (const TCommandLineOption& option : options)
         parser.addOption(option.ValueName.empty()
@@ -80,8 +83,7 @@ TCommandLine ParseCommandLine(int argc, char** argv, const String& version, cons
 
     if (!parser.parse(QCoreApplication::arguments()))
         Refuse(program, parser.errorText());
-    // --help-all would add QCoreApplication's few options, which this program does not use.
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+    if (parser.isSet(help)) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         std::exit(EXIT_SUCCESS);
     }
@@ -89,7 +91,7 @@ TCommandLine ParseCommandLine(int argc, char** argv, const String& version, cons
         parser.showVersion();
     const QStringList given = parser.positionalArguments();
     if (given.size() > static_cast<qsizetype>(arguments.size()))
-        Refuse(program, QStringLiteral("unexpected argument '%1'").arg(given.at(arguments.size())));
+        Refuse(program, QStringLiteral("Unexpected argument '%1'.").arg(given.at(arguments.size())));
 
     TCommandLine result;
     for (const TCommandLineOption& option : options) {

@@ -96,7 +96,7 @@ private slots:
                                                      << "lumaduel: Missing value after '-style'.\n"
                                                         "Try 'lumaduel --help' for more information.\n";
         QTest::newRow("two hosts") << Setup::Nothing << QStringList{"hosta", "hostb"} << false
-                                   << "lumaduel: unexpected argument 'hostb'\n"
+                                   << "lumaduel: Unexpected argument 'hostb'.\n"
                                       "Try 'lumaduel --help' for more information.\n";
         QTest::newRow("port not a number") << Setup::Nothing << QStringList{"--port", "x"} << false
                                            << "lumaduel: --port takes a number from 1 to 65535, not 'x'\n";

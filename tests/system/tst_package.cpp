@@ -46,7 +46,6 @@ QSet<QString> LongOptions(QString text)
     static const QRegularExpression option("(?<![\\w-])--[a-z][a-z-]*");
     for (auto match = option.globalMatch(text); match.hasNext();)
         options << match.next().captured(0);
-    options.remove("--help-all");
     return options;
 }
 
