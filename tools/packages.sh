@@ -13,13 +13,25 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
 
-# What building LumaDuel needs.
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation2)
-# What the tests need besides: an X server, X input, screenshots, and Xlib to close a window.
-TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev)
+# What building and running LumaDuel needs (libqt6svg6 draws the window's icon).
+BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation2 libqt6svg6)
+# What building the Debian package needs besides: dpkg-shlibdeps, and file to find the programs.
+PACKAGE_PACKAGES=(dpkg-dev file)
+# What the tests need besides: an X server, X input, screenshots, and Xlib to close a window;
+# for the package, what checks the desktop entry and metainfo and grants the port.
+TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev
+               "${PACKAGE_PACKAGES[@]}" desktop-file-utils appstream libcap2-bin util-linux)
 
 # Configures and builds into build/, using every core.
 build_lumaduel() {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build build --parallel "$(nproc)"
+}
+
+# Configures a build without tests for installing under /usr, builds it into build-package/
+# and makes the Debian package there.
+package_lumaduel() {
+    cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+    cmake --build build-package --parallel "$(nproc)"
+    cpack --config build-package/CPackConfig.cmake -B build-package
 }

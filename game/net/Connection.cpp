@@ -9,8 +9,25 @@
 
 namespace {
 
-// Linux keeps ports below 1024 to privileged processes, and the game's own port is one of them.
-constexpr const char* PrivilegedPortHint = "; ports below 1024 need a privilege: start LumaDuel with --port N";
+// What the player can do about a port that cannot be listened on; the socket's own text
+// comes first.
+String ListeningAdvice(int error)
+{
+    const String port = "port " + GamePort;
+    switch (error) {
+    case EADDRINUSE:
+        return "; " + port + " is taken, maybe by another copy of LumaDuel: close that copy, or start this one "
+                              "with --port N";
+    case EACCES:
+        // Linux keeps ports below 1024 to privileged processes, and the game's own port is one of them.
+        return "; ports below 1024 need a privilege, and LumaDuel listens on " + port +
+               ": the LumaDuel package grants it when it is installed; for a build, grant it once with "
+               "sudo setcap cap_net_bind_service=+ep " +
+               Application->ExeName() + "; or start LumaDuel with --port N";
+    default:
+        return "";
+    }
+}
 
 } // namespace
 
@@ -19,9 +36,10 @@ void TGameBoard::StartListening()
     try {
         ListenSock->Listen();
     } catch (const ESocketException& error) {
-        if (error.ErrorCode != EACCES)
+        const String advice = ListeningAdvice(error.ErrorCode);
+        if (advice.empty())
             throw;
-        throw ESocketException(error.Message() + PrivilegedPortHint, error.ErrorCode);
+        throw ESocketException(error.Message() + advice, error.ErrorCode);
     }
 }
 

@@ -1,11 +1,13 @@
-// The history file: its name in the current directory, and how its lines are laid out.
+// The history file: where it lives, and how its lines are laid out.
 #pragma once
 
 #include "classes/StringList.h"
 
 #include <cstdint>
 
-constexpr const char* HistoryFileName = "lumaduel.dat";
+// The bare name in the current directory, unless the command line puts the file elsewhere
+// before the board is built.
+inline const char* HistoryFileName = "lumaduel.dat";
 
 // Each game has two result lines: the local player's time, then the opponent's.
 constexpr std::int32_t LinesPerGame = 2;

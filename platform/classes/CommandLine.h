@@ -1,4 +1,5 @@
-// The command line, read with Qt's parser: options with values, --help and --version.
+// The command line, read with Qt's parser: options with or without values, positional
+// arguments, --help and --version, and Qt's own standard options let through.
 #pragma once
 
 #include "SysUtils.h"
@@ -8,13 +9,28 @@
 
 struct TCommandLineOption {
     String Name;
-    String ValueName;
+    String ValueName; // empty for an option that takes no value
     String Description;
     String DefaultValue;
 };
 
-// The value of every option, by name. --help and --version print their text and end the
-// program with exit code 0; an unknown option or a missing value prints why and ends it
-// with exit code 1.
-std::map<String, String> ParseCommandLine(int argc, char** argv, const String& version, const String& description,
-                                          const std::vector<TCommandLineOption>& options);
+struct TCommandLineArgument {
+    String Name;
+    String Description;
+    String Syntax; // as --help shows it, such as "[HOST[:PORT]]"
+};
+
+struct TCommandLine {
+    // Every option's value by name; an option without a value has "1" when given, else "".
+    std::map<String, String> Values;
+    // The positional arguments given, at most one for each that the program takes.
+    std::vector<String> Arguments;
+};
+
+// Reads the command line. --help and --version print their text and end the program with
+// exit code 0; an unknown option, a missing value or an argument too many prints why, and
+// how to get help, and ends it with exit code 1. Qt's standard options (-platform, -display,
+// -style, -reverse and the others) are accepted and left in argv for the Qt application.
+TCommandLine ParseCommandLine(int argc, char** argv, const String& version, const String& description,
+                              const std::vector<TCommandLineOption>& options,
+                              const std::vector<TCommandLineArgument>& arguments = {});

@@ -1,8 +1,9 @@
-// Integer conversions of the class library.
+// Integer conversions of the class library, and where files live.
 #include "SysUtils.h"
 
 #include "Exception.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cctype>
@@ -83,4 +84,19 @@ bool FileExists(const String& name)
 {
     const QFileInfo info(QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size())));
     return info.exists() && !info.isDir();
+}
+
+String StateDirectory(const String& program)
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return (base + '/' + QString::fromLocal8Bit(program.data(), static_cast<qsizetype>(program.size())))
+        .toLocal8Bit()
+        .toStdString();
+}
+
+bool ForceDirectories(const String& directory)
+{
+    return QDir().mkpath(QString::fromLocal8Bit(directory.data(), static_cast<qsizetype>(directory.size())));
 }

@@ -1,4 +1,4 @@
-// 8-bit strings and the integer conversions of the class library.
+// 8-bit strings, the integer conversions of the class library, and where files live.
 #pragma once
 
 #include <cstdint>
@@ -18,3 +18,10 @@ std::int32_t StrToInt(const String& text);
 
 // True when name is an existing file; false for a directory or nothing at all.
 bool FileExists(const String& name);
+
+// Where a program keeps its state between runs: $XDG_STATE_HOME/<program>, or
+// $HOME/.local/state/<program> when XDG_STATE_HOME is unset, empty or not an absolute path.
+String StateDirectory(const String& program);
+
+// Creates the directory and whatever parents it lacks; true when it exists afterwards.
+bool ForceDirectories(const String& directory);

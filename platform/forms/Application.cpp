@@ -5,6 +5,10 @@
 #include "Widgets.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImageReader>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -32,6 +36,23 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
 QString Text(const String& text)
 {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The icon drawn at the sizes desktops ask for, so none of them has to scale a bitmap.
+QIcon IconFromSvg(const String& svg)
+{
+    const QByteArray bytes(svg.data(), static_cast<qsizetype>(svg.size()));
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer, "svg");
+        reader.setScaledSize(QSize(size, size));
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
 }
 
 void ShowMessageBox(TMessageKind kind, const String& caption, const String& text)
@@ -67,6 +88,22 @@ void TApplication::EnsureGui()
     gui = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
     QApplication::setFont(WindowFont());
+    if (!desktopFileName.empty())
+        QGuiApplication::setDesktopFileName(QString::fromStdString(desktopFileName));
+    if (!iconSvg.empty())
+        QApplication::setWindowIcon(IconFromSvg(iconSvg));
+}
+
+void TApplication::SetDesktopIdentity(const String& fileName, const String& svg)
+{
+    desktopFileName = fileName;
+    iconSvg = svg;
+}
+
+String TApplication::ExeName() const
+{
+    // The kernel's link names the file even when argv[0] is a bare name found on PATH.
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().toStdString();
 }
 
 void TApplication::Run()

@@ -36,6 +36,14 @@ public:
     const String& Title() const { return title; }
     void SetTitle(const String& text) { title = text; }
 
+    // How the desktop knows the program: the name of its desktop entry (without ".desktop"),
+    // by which Wayland matches its windows to the entry, and the icon every window shows,
+    // as SVG text.
+    void SetDesktopIdentity(const String& desktopFileName, const String& iconSvg);
+
+    // The program file's full path.
+    String ExeName() const;
+
     // Builds a form; the first one becomes the main window.
     template <class Form>
     void CreateForm(Form*& reference)
@@ -79,6 +87,8 @@ private:
     int& argc;
     char** argv;
     String title;
+    String desktopFileName;
+    String iconSvg;
     std::vector<TForm*> forms;
     std::unique_ptr<QApplication> gui;
     TMessageSink sink;

@@ -344,10 +344,16 @@ void NetConnectionTest::listeningFailureEndsConstruction_data()
     QTest::addColumn<bool>("privileged");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("port taken") << false << "bind: Address already in use";
+    // What the socket says comes first; then the port, and what the player can do. The port
+    // and this program's path are filled in once the board's port is known.
+    QTest::newRow("port taken") << false
+                                << "bind: Address already in use; port <port> is taken, maybe by another copy of "
+                                   "LumaDuel: close that copy, or start this one with --port N";
     QTest::newRow("port below 1024") << true
-                                     << "bind: Permission denied; ports below 1024 need a privilege: start "
-                                        "LumaDuel with --port N";
+                                     << "bind: Permission denied; ports below 1024 need a privilege, and LumaDuel "
+                                        "listens on port 19: the LumaDuel package grants it when it is installed; "
+                                        "for a build, grant it once with sudo setcap cap_net_bind_service=+ep "
+                                        "<program>; or start LumaDuel with --port N";
 }
 
 void NetConnectionTest::listeningFailureEndsConstruction()
@@ -368,7 +374,10 @@ void NetConnectionTest::listeningFailureEndsConstruction()
         harness->Create();
         QFAIL("the board was built without listening");
     } catch (const Exception& error) {
-        QCOMPARE(QString::fromStdString(error.Message()), message);
+        QCOMPARE(QString::fromStdString(error.Message()),
+                 QString(message)
+                     .replace("<port>", QString::number(harness->port))
+                     .replace("<program>", QCoreApplication::applicationFilePath()));
     }
 }
 

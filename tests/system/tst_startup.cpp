@@ -299,7 +299,8 @@ private slots:
         second.PressReturnIn(box);
         QVERIFY(second.Process().waitForFinished(Patience));
         QCOMPARE(second.Process().exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.Process().exitCode(), 0);
+        // A board that could not be built is a failed start.
+        QCOMPARE(second.Process().exitCode(), 1);
         // The error box was the only window it ever showed.
         const auto mapped = watch.Mapped();
         QVERIFY(mapped);
