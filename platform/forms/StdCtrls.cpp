@@ -2,6 +2,7 @@
 // combo box and group box.
 #include "StdCtrls.h"
 
+#include "Accessible.h"
 #include "Application.h"
 #include "classes/Exception.h"
 #include "Widgets.h"
@@ -82,6 +83,7 @@ void TLabel::Changed()
         SetBounds(Left(), Top(), wordWrap ? std::max(Width(), needed.width()) : needed.width(), height);
     }
     Widget()->update();
+    NotifyAccessibleName(Widget());
 }
 
 TButton::TButton(TComponent* owner) : TControl(owner, new QPushButton)
@@ -106,6 +108,11 @@ void TButton::Click()
 {
     if (Enabled())
         static_cast<QPushButton*>(Widget())->click();
+}
+
+void TButton::SetAccelerator(char letter)
+{
+    static_cast<QPushButton*>(Widget())->setShortcut(QKeySequence(Qt::ALT | Qt::Key(QChar(letter).toUpper().unicode())));
 }
 
 namespace {
@@ -197,6 +204,12 @@ void TComboBox::SetText(const String& text)
     static_cast<QComboBox*>(Widget())->setEditText(ToQString(text));
 }
 
+void TComboBox::SetAccessibleName(const String& name)
+{
+    TControl::SetAccessibleName(name);
+    static_cast<QComboBox*>(Widget())->lineEdit()->setAccessibleName(ToQString(name));
+}
+
 namespace {
 
 constexpr int CaptionIndent = 8;
@@ -243,6 +256,7 @@ void TGroupBox::SetCaption(const String& text)
 {
     caption = text;
     Widget()->update();
+    NotifyAccessibleName(Widget());
 }
 
 void TGroupBox::SetColor(TColor value)
