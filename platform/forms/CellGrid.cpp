@@ -17,7 +17,8 @@ constexpr const char* GridProperty = "lumaduelCellGrid";
 
 // The frame runs along the cell's edge, half over the gap and half over the cell's pen and
 // outermost pixel, so the cell's colour stays in sight inside it.
-constexpr int FocusFrameWidth = 4;
+constexpr int FocusFrameOutside = 2;
+constexpr int FocusFrameInside = 2;
 
 } // namespace
 
@@ -35,11 +36,14 @@ protected:
         const TShape* cell = grid->Cell(grid->cursorX, grid->cursorY);
         if (!hasFocus() || !cell)
             return;
+        const QRect bounds(cell->Left() - grid->Left(), cell->Top() - grid->Top(), cell->Width(), cell->Height());
+        const QRegion frame =
+            QRegion(bounds.adjusted(-FocusFrameOutside, -FocusFrameOutside, FocusFrameOutside, FocusFrameOutside))
+                .subtracted(QRegion(
+                    bounds.adjusted(FocusFrameInside, FocusFrameInside, -FocusFrameInside, -FocusFrameInside)));
         QPainter painter(this);
-        painter.setPen(QPen(palette().color(QPalette::Highlight), FocusFrameWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(cell->Left() - grid->Left(), cell->Top() - grid->Top(), cell->Width() - 1,
-                         cell->Height() - 1);
+        for (const QRect& part : frame)
+            painter.fillRect(part, palette().color(QPalette::Highlight));
     }
 
     void keyPressEvent(QKeyEvent* event) override

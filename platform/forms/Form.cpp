@@ -51,8 +51,8 @@ class TFormWidget : public QWidget {
 public:
     explicit TFormWidget(TForm* form) : form(form)
     {
-        // The desktop's Quit key closes the window as its close button does.
-        auto* quit = new QShortcut(QKeySequence::Quit, this);
+        // Ctrl+Q closes the window as its close button does, on every desktop.
+        auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
         QObject::connect(quit, &QShortcut::activated, this, &QWidget::close);
     }
     void Detach() { form = nullptr; }
