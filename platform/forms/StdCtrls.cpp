@@ -7,6 +7,7 @@
 #include "classes/Exception.h"
 #include "Widgets.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -207,7 +208,9 @@ void TComboBox::SetText(const String& text)
 void TComboBox::SetAccessibleName(const String& name)
 {
     TControl::SetAccessibleName(name);
-    static_cast<QComboBox*>(Widget())->lineEdit()->setAccessibleName(ToQString(name));
+    auto* combo = static_cast<QComboBox*>(Widget());
+    combo->lineEdit()->setAccessibleName(ToQString(name));
+    combo->view()->setAccessibleName(ToQString(name));
 }
 
 namespace {

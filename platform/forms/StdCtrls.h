@@ -91,7 +91,8 @@ public:
     void SetText(const String& text);
     TComboItems& Items() { return items; }
     const TComboItems& Items() const { return items; }
-    // Names the text field inside too, which a screen reader reaches on its own.
+    // Names the text field and the drop-down list inside too, which a screen reader reaches
+    // on their own.
     void SetAccessibleName(const String& name) override;
 
 private:
