@@ -15,8 +15,10 @@ ensure_packages() {
 
 # What building LumaDuel needs.
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation2)
-# What the tests need besides: an X server, X input, screenshots, and Xlib to close a window.
-TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev)
+# What the tests need besides: an X server, X input, screenshots, Xlib to close a window, and a
+# session bus with the accessibility bus and Python's AT-SPI bindings to read what a screen reader does.
+TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev
+    dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
 
 # Configures and builds into build/, using every core.
 build_lumaduel() {
