@@ -62,7 +62,7 @@ TUpDown::TUpDown(TComponent* owner) : TControl(owner, new QWidget)
         tool->setAutoRepeat(true);
         tool->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         layout->addWidget(tool);
-        QObject::connect(tool, &QToolButton::clicked, [this, button] { Press(button); });
+        QObject::connect(tool, &QToolButton::clicked, [this, pressed = button] { Press(pressed); });
     }
 }
 
