@@ -1,6 +1,4 @@
-// The accessibility interfaces of the platform's hand-drawn controls: what each exposes is what
-// Qt's own widget of its kind would (name, role, value, actions), plus the board grids as tables
-// of pressable cells.
+// The accessibility interfaces of the platform's own controls and of the board grids' cells.
 #include "Accessible.h"
 
 #include "CellGrid.h"

@@ -1,5 +1,4 @@
-// What the platform's controls tell screen readers: the interfaces of the hand-drawn controls
-// and the changes they report; never included outside platform/.
+// What the platform's controls tell screen readers; never included outside platform/.
 #pragma once
 
 class QWidget;

@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QScreen>
 #include <QShortcut>
 
@@ -85,7 +85,7 @@ protected:
             return;
         }
         event->accept();
-        if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
+        if (auto* focused = qobject_cast<QAbstractButton*>(focusWidget())) {
             focused->click();
             return;
         }

@@ -1,6 +1,6 @@
-// The board as a screen reader sees it through Qt's accessibility interfaces: the name, role
-// and value of every control and cell, and how they follow a game against a scripted peer.
-// (Offscreen, Qt reports no changes to listeners; the system test hears them over AT-SPI.)
+// The board through Qt's accessibility interfaces: names, roles and values during a game.
+//
+// Offscreen, Qt reports no changes to listeners; the system test hears them over AT-SPI.
 #include "board/BoardFixture.h"
 
 #include <QAccessible>

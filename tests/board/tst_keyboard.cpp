@@ -1,7 +1,7 @@
-// A board played with the keyboard alone: the Tab order, the boards' cursors and their focus
-// frame, the button keys, and whole games from typing the host to Play Again.
+// A board played with the keyboard alone, from typing the host to Play Again.
 #include "board/BoardFixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 
@@ -287,10 +287,16 @@ void KeyboardTest::returnPressesTheFocusedButton()
     QVERIFY(TabTo(Board().bAccept));
     Key(Qt::Key_Return);
     QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Create a Pattern");
-    // Connect is disabled now: Return in the host box presses nothing.
+    // Connect is disabled now: neither Return in the host box nor its keys press it.
     QVERIFY(TabTo(Board().eHost));
     Type("elsewhere");
     Key(Qt::Key_Return);
+    // A button's key presses it down at once and lets it up a moment later, which clicks it.
+    Key(Qt::Key_C, Qt::AltModifier);
+    QVERIFY(!static_cast<QAbstractButton*>(Board().bConnect->Widget())->isDown());
+    Key(Qt::Key_S, Qt::AltModifier);
+    QVERIFY(static_cast<QAbstractButton*>(Board().bSend->Widget())->isDown());
+    QCOMPARE(BoardHarness::ReadPeer(*peer, 25), QByteArray(25, 'O'));
     QCOMPARE(Text(Board().StatusBar1->SimpleText()), "127.0.0.1");
     QVERIFY(harness->messages.empty());
 }

@@ -1,5 +1,4 @@
-// LumaDuel as a screen reader finds it over AT-SPI under a real X server, with a private session
-// bus and the accessibility bus of at-spi2-core; and its window on small screens at any scale.
+// LumaDuel as a screen reader finds it over AT-SPI, and its window on small screens at any scale.
 #include "system/SystemFixture.h"
 
 #include <QFileInfo>
