@@ -37,6 +37,9 @@ constexpr TBounds bScoresBounds{296, 8, 25, 33};
 constexpr TBounds UpDownScoresBounds{296, 48, 25, 33};
 
 constexpr int IndicatorPenWidth = 2;
+constexpr std::int16_t ScoreScrollMin = -20000;
+constexpr std::int16_t ScoreScrollStep = 2;
+constexpr int ClockInterval = 100;
 
 // What a screen reader says a cell shows: its light, or nothing yet on the hidden solve board.
 String CellState(const TShape& cell)
@@ -53,9 +56,6 @@ String IndicatorState(const TShape& indicator)
 {
     return indicator.BrushColor() == clGray ? "off" : "on";
 }
-constexpr std::int16_t ScoreScrollMin = -20000;
-constexpr std::int16_t ScoreScrollStep = 2;
-constexpr int ClockInterval = 100;
 
 template <class Control>
 Control* Create(TGameBoard* board, const TBounds& bounds)

@@ -5,11 +5,11 @@
 #include "StdCtrls.h"
 #include "Widgets.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QAbstractButton>
 #include <QScreen>
 #include <QShortcut>
 
