@@ -2,7 +2,6 @@
 #pragma once
 
 #include "Component.h"
-#include "classes/SysUtils.h"
 
 #include <vector>
 
