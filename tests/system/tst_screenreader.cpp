@@ -121,6 +121,12 @@ public:
         return nodes;
     }
 
+    bool Has(const QString& name) const
+    {
+        const std::vector<Node> tree = Tree();
+        return std::any_of(tree.begin(), tree.end(), [&](const Node& node) { return node.Name == name; });
+    }
+
     // The node so named, once the tree has one.
     std::optional<Node> Await(const QString& name) const
     {
@@ -270,14 +276,17 @@ void ScreenReaderTest::treeHasNoUnnamedNode()
 void ScreenReaderTest::cellPressedByTheReaderTogglesAsAClickDoes()
 {
     QVERIFY(reader->Listen());
-    // The program tells a listener once the registry has told it that one listens.
+    // The program tells a listener once the registry has told it that one listens: the scores
+    // button is pressed, shown or hidden, until its new name is heard.
     QVERIFY(QTest::qWaitFor(
         [&] {
-            const bool shown = reader->Tree().size() > 0 && reader->Do("Show scores", "Press");
-            return shown && reader->Heard(NameChange, "Hide scores", 1000);
+            const bool shown = reader->Has("Hide scores");
+            return reader->Do(shown ? "Hide scores" : "Show scores", "Press") &&
+                   reader->Heard(NameChange, shown ? "Show scores" : "Hide scores", 1000);
         },
         Patience));
-    QVERIFY(reader->Do("Hide scores", "Press"));
+    if (reader->Has("Hide scores"))
+        QVERIFY(reader->Do("Hide scores", "Press"));
 
     peer = std::make_unique<QTcpSocket>();
     peer->connectToHost(QHostAddress::LocalHost, copy->Port());
