@@ -18,9 +18,11 @@ BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation2 libqt6svg6)
 # What building the Debian package needs besides: dpkg-shlibdeps, and file to find the programs.
 PACKAGE_PACKAGES=(dpkg-dev file)
 # What the tests need besides: an X server, X input, screenshots, and Xlib to close a window;
-# for the package, what checks the desktop entry and metainfo and grants the port.
+# for the package, what checks the desktop entry and metainfo and grants the port; a session bus
+# with the accessibility bus and Python's AT-SPI bindings to read what a screen reader does.
 TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev
-               "${PACKAGE_PACKAGES[@]}" desktop-file-utils appstream libcap2-bin util-linux)
+               "${PACKAGE_PACKAGES[@]}" desktop-file-utils appstream libcap2-bin util-linux
+               dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
 
 # Configures and builds into build/, using every core.
 build_lumaduel() {

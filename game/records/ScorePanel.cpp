@@ -26,6 +26,25 @@ struct TRowColors {
     TColor Away;
 };
 
+// What the colours of a row say, for a screen reader: which of the two times was faster.
+struct TRowVerdicts {
+    const char* Loc;
+    const char* Away;
+};
+
+TRowVerdicts RowVerdicts(TFasterSide faster)
+{
+    switch (faster) {
+    case TFasterSide::Local:
+        return {"faster", "slower"};
+    case TFasterSide::Away:
+        return {"slower", "faster"};
+    case TFasterSide::Neither:
+        break;
+    }
+    return {"same time", "same time"};
+}
+
 TRowColors RowColors(TFasterSide faster)
 {
     switch (faster) {
@@ -39,8 +58,9 @@ TRowColors RowColors(TFasterSide faster)
     return {TieColor, TieColor};
 }
 
-void PlaceScoreLabel(TLabel& label, TGroupBox* box, int left, int row)
+void PlaceScoreLabel(TLabel& label, TGroupBox* box, int left, int row, const char* whose)
 {
+    label.SetAccessibleName("Row " + IntToStr(row + 1) + ", " + whose);
     label.SetParent(box);
     label.SetCaption("");
     label.SetTop(FirstScoreTop + ScoreRowPitch * row);
@@ -56,9 +76,9 @@ void TGameBoard::CreateScoreLabels()
 {
     for (int i = 0; i < ScoreRows; ++i) {
         LocScoreLabels[i] = new TLabel(this);
-        PlaceScoreLabel(*LocScoreLabels[i], ScoreBox, LocScoreLeft, i);
+        PlaceScoreLabel(*LocScoreLabels[i], ScoreBox, LocScoreLeft, i, "you");
         AwayScoreLabels[i] = new TLabel(this);
-        PlaceScoreLabel(*AwayScoreLabels[i], ScoreBox, AwayScoreLeft, i);
+        PlaceScoreLabel(*AwayScoreLabels[i], ScoreBox, AwayScoreLeft, i, "opponent");
     }
 }
 
@@ -69,6 +89,7 @@ void TGameBoard::bScoresClick(TObject*)
         SetWidth(ScoresShownWidth);
         ScoreBox->SetVisible(true);
         bScores->SetCaption("<<<");
+        bScores->SetAccessibleName("Hide scores");
         UpDownScores->SetVisible(true);
         ShowScores();
     } else {
@@ -76,6 +97,7 @@ void TGameBoard::bScoresClick(TObject*)
         ScoreBox->SetVisible(false);
         SetWidth(ScoresHiddenWidth);
         bScores->SetCaption(">>>");
+        bScores->SetAccessibleName("Show scores");
         UpDownScores->SetVisible(false);
     }
 }
@@ -104,5 +126,8 @@ void TGameBoard::ShowScores()
         AwayScoreLabels[i]->SetCaption(FinalTimeText(A));
         LocScoreLabels[i]->SetColor(colors.Loc);
         AwayScoreLabels[i]->SetColor(colors.Away);
+        const TRowVerdicts verdicts = RowVerdicts(FasterSide(L, A));
+        LocScoreLabels[i]->SetAccessibleDescription(verdicts.Loc);
+        AwayScoreLabels[i]->SetAccessibleDescription(verdicts.Away);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "classes/StringList.h"
 #include "classes/SysUtils.h"
+#include "forms/CellGrid.h"
 #include "forms/ComCtrls.h"
 #include "forms/ExtCtrls.h"
 #include "forms/Form.h"
@@ -41,6 +42,11 @@ public:
     TGroupBox* ScoreBox;
     TUpDown* UpDownScores;
 
+    // Beside the resource: the keyboard cursor and screen-reader face of each board, over its
+    // cells. A key press on a cell comes to FormMouseUp as a mouse release over it.
+    TCellGrid* LocBoard;
+    TCellGrid* AwayBoard;
+
     // Published event handlers, bound to the components by the resource.
     void FormMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void bConnectClick(TObject* Sender);
@@ -62,6 +68,8 @@ private:
     void CreateControls();
     TShape* CreateCell(int x, int top, TColor brushColor);
     void CreateBoards();
+    TCellGrid* CreateBoardCursor(TShape* const* shapes, const String& name);
+    void NameControls();
 
     // Grids (puzzle/)
     void ToggleSolveLight(int x, int y);

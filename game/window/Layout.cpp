@@ -41,6 +41,22 @@ constexpr std::int16_t ScoreScrollMin = -20000;
 constexpr std::int16_t ScoreScrollStep = 2;
 constexpr int ClockInterval = 100;
 
+// What a screen reader says a cell shows: its light, or nothing yet on the hidden solve board.
+String CellState(const TShape& cell)
+{
+    if (cell.BrushColor() == LightColors[1])
+        return "lit";
+    if (cell.BrushColor() == LightColors[0])
+        return "dark";
+    return "hidden";
+}
+
+// An indicator is on while it shows the outcome, in its own colour instead of gray.
+String IndicatorState(const TShape& indicator)
+{
+    return indicator.BrushColor() == clGray ? "off" : "on";
+}
+
 template <class Control>
 Control* Create(TGameBoard* board, const TBounds& bounds)
 {
@@ -164,6 +180,36 @@ void TGameBoard::CreateControls()
     Timer->SetEnabled(false);
     Timer->SetInterval(ClockInterval);
     Timer->OnTimer = [this](TObject* sender) { TimerTimer(sender); };
+
+    NameControls();
+}
+
+// For the keyboard and screen readers, on top of the resource: names for what shows no text
+// of its own or shows a value without saying of what, Alt and a letter of each game button's
+// caption, and Return in the host box for Connect.
+void TGameBoard::NameControls()
+{
+    Shape1->SetAccessibleName("Solvability");
+    NotSolvableImg->SetAccessibleName("Not solvable");
+    NotSolvableImg->AccessibleState = IndicatorState;
+    SolvableImg->SetAccessibleName("Solvable");
+    SolvableImg->AccessibleState = IndicatorState;
+    StatusBar1->SetAccessibleName("Status");
+    AwayStatusLabel->SetAccessibleName("Opponent");
+    NumLitLabel->SetAccessibleName("Solve");
+    LocTimeLabel->SetAccessibleName("Your time");
+    AwayTimeLabel->SetAccessibleName("Opponent's time");
+    eHost->SetAccessibleName("Host");
+    bScores->SetAccessibleName("Show scores");
+    ScoreBox->SetAccessibleName("Scores");
+    UpDownScores->SetAccessibleName("Scroll scores");
+
+    bConnect->SetAccelerator('C');
+    bConnect->SetDefault(true);
+    bSend->SetAccelerator('S');
+    bAccept->SetAccelerator('A');
+    bPlayAgain->SetAccelerator('P');
+    bStartSolve->SetAccelerator('T');
 }
 
 TShape* TGameBoard::CreateCell(int x, int top, TColor brushColor)
@@ -180,7 +226,24 @@ TShape* TGameBoard::CreateCell(int x, int top, TColor brushColor)
     cell->SetVisible(true);
     // Disabled, so the mouse goes through to the window and FormMouseUp.
     cell->SetEnabled(false);
+    cell->AccessibleState = CellState;
     return cell;
+}
+
+// Lies over the board's cells, so that its cursor's frame is drawn over them; takes the focus
+// right after the host box and before the scores button.
+TCellGrid* TGameBoard::CreateBoardCursor(TShape* const* shapes, const String& name)
+{
+    auto* grid = new TCellGrid(this, BoardSize, BoardSize);
+    grid->SetParent(this);
+    const TShape* first = shapes[CellIndex(0, 0)];
+    grid->SetBounds(first->Left(), first->Top(), CellPitch * (BoardSize - 1) + CellSize,
+                    CellPitch * (BoardSize - 1) + CellSize);
+    for (int x = 0; x < BoardSize; ++x)
+        for (int y = 0; y < BoardSize; ++y)
+            grid->SetCell(x, y, shapes[CellIndex(x, y)]);
+    grid->SetAccessibleName(name);
+    return grid;
 }
 
 void TGameBoard::CreateBoards()
@@ -195,4 +258,9 @@ void TGameBoard::CreateBoards()
             AwayShapes[CellIndex(x, y)] = CreateCell(x, CellPitch * y + BottomBoardTop, clGray);
             SetAwayCell(x, y, 0);
         }
+
+    LocBoard = CreateBoardCursor(LocShapes, "Your pattern");
+    AwayBoard = CreateBoardCursor(AwayShapes, "Puzzle to solve");
+    LocBoard->SetTabOrderAfter(eHost);
+    AwayBoard->SetTabOrderAfter(LocBoard);
 }

@@ -1,6 +1,7 @@
 // The application object: the Qt application made on demand, message boxes, the event guard.
 #include "Application.h"
 
+#include "Accessible.h"
 #include "Form.h"
 #include "Widgets.h"
 
@@ -88,6 +89,7 @@ void TApplication::EnsureGui()
     gui = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
     QApplication::setFont(WindowFont());
+    InstallAccessibleFactory();
     if (!desktopFileName.empty())
         QGuiApplication::setDesktopFileName(QString::fromStdString(desktopFileName));
     if (!iconSvg.empty())

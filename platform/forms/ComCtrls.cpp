@@ -1,6 +1,7 @@
 // TStatusBar painted by hand, and TUpDown on two arrow buttons.
 #include "ComCtrls.h"
 
+#include "Accessible.h"
 #include "Application.h"
 #include "Widgets.h"
 
@@ -45,6 +46,7 @@ void TStatusBar::SetSimpleText(const String& text)
 {
     simpleText = text;
     Widget()->update();
+    NotifyAccessibleName(Widget());
 }
 
 TUpDown::TUpDown(TComponent* owner) : TControl(owner, new QWidget)
@@ -56,10 +58,11 @@ TUpDown::TUpDown(TComponent* owner) : TControl(owner, new QWidget)
                                        std::pair{Qt::DownArrow, TUDBtnType::btPrev}}) {
         auto* tool = new QToolButton;
         tool->setArrowType(arrow);
+        tool->setAccessibleName(arrow == Qt::UpArrow ? "Up" : "Down");
         tool->setAutoRepeat(true);
         tool->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         layout->addWidget(tool);
-        QObject::connect(tool, &QToolButton::clicked, [this, button] { Press(button); });
+        QObject::connect(tool, &QToolButton::clicked, [this, pressed = button] { Press(pressed); });
     }
 }
 
@@ -85,6 +88,7 @@ void TUpDown::KeepPositionInRange()
 {
     if (min <= max)
         position = std::clamp(position, min, max);
+    NotifyAccessibleValue(Widget());
 }
 
 void TUpDown::Press(TUDBtnType button)
@@ -96,6 +100,7 @@ void TUpDown::Press(TUDBtnType button)
     if (moved == position)
         return;
     position = moved;
+    NotifyAccessibleValue(Widget());
     if (OnClick)
         Application->Guard(TEventSource::Input, [this, button] { OnClick(this, button); });
 }

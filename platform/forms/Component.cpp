@@ -1,6 +1,8 @@
 // Ownership of components, and bounds, parent and alignment of controls.
 #include "Component.h"
 
+#include "Widgets.h"
+
 #include <QWidget>
 
 #include <algorithm>
@@ -36,16 +38,46 @@ void TComponent::DestroyComponents()
     }
 }
 
+namespace {
+
+// The widget's property that leads back to its control, for the accessibility interfaces.
+constexpr const char* ControlProperty = "lumaduelControl";
+
+} // namespace
+
 TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget(widget)
 {
     widget->hide();
+    widget->setProperty(ControlProperty, QVariant::fromValue(static_cast<void*>(this)));
 }
 
 TControl::~TControl()
 {
     if (parent && !parent->Destroying())
         std::erase(parent->children, this);
+    // What the widget reports while it goes must not reach the control that is gone.
+    widget->setProperty(ControlProperty, QVariant());
     delete widget;
+}
+
+TControl* TControl::Of(const QWidget* widget)
+{
+    return widget ? static_cast<TControl*>(widget->property(ControlProperty).value<void*>()) : nullptr;
+}
+
+void TControl::SetAccessibleName(const String& name)
+{
+    widget->setAccessibleName(ToQString(name));
+}
+
+void TControl::SetAccessibleDescription(const String& text)
+{
+    widget->setAccessibleDescription(ToQString(text));
+}
+
+void TControl::SetTabOrderAfter(TControl* previous)
+{
+    QWidget::setTabOrder(previous->widget, widget);
 }
 
 void TControl::SetParent(TControl* newParent)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Graphics.h"
+#include "classes/SysUtils.h"
 
 #include <vector>
 
@@ -59,8 +60,18 @@ public:
     TAlign Align() const { return align; }
     void SetAlign(TAlign value);
 
+    // What a screen reader calls the control; a control that shows a text reads it after this
+    // name. Empty lets the control name itself by its text.
+    virtual void SetAccessibleName(const String& name);
+    // What a screen reader adds after the name, such as a verdict shown only by a colour.
+    void SetAccessibleDescription(const String& text);
+    // Takes the keyboard focus right after previous when Tab is pressed.
+    void SetTabOrderAfter(TControl* previous);
+
     // The Qt widget behind the control, for the platform's own use.
     QWidget* Widget() const { return widget; }
+    // The control behind a widget of the platform's, or null.
+    static TControl* Of(const QWidget* widget);
 
 protected:
     // The control takes ownership of widget.

@@ -1,6 +1,7 @@
 // TShape painted with QPainter, and TTimer on QTimer.
 #include "ExtCtrls.h"
 
+#include "Accessible.h"
 #include "Application.h"
 #include "classes/Exception.h"
 #include "Widgets.h"
@@ -46,6 +47,7 @@ TShape::TShape(TComponent* owner) : TControl(owner, new TShapeWidget(this)) {}
 void TShape::Changed()
 {
     Widget()->update();
+    NotifyAccessibleName(Widget());
 }
 
 void TShape::SetShape(TShapeType value)

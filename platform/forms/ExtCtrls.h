@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Component.h"
+#include "classes/SysUtils.h"
 
 #include <functional>
 
@@ -21,6 +22,9 @@ public:
     void SetPenStyle(TPenStyle value);
     int PenWidth() const { return penWidth; }
     void SetPenWidth(int value);
+
+    // What a screen reader says the shape shows, such as "lit"; asked again at every change.
+    std::function<String(const TShape& shape)> AccessibleState;
 
 private:
     void Changed();

@@ -2,10 +2,18 @@
 #include "Form.h"
 
 #include "Application.h"
+#include "StdCtrls.h"
 #include "Widgets.h"
 
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QScreen>
+#include <QShortcut>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,10 +49,54 @@ TShiftState ToShiftState(const QMouseEvent& event)
 
 class TFormWidget : public QWidget {
 public:
-    explicit TFormWidget(TForm* form) : form(form) {}
+    explicit TFormWidget(TForm* form) : form(form)
+    {
+        // Ctrl+Q closes the window as its close button does, on every desktop.
+        auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+        QObject::connect(quit, &QShortcut::activated, this, &QWidget::close);
+    }
     void Detach() { form = nullptr; }
 
+    // Keeps the window wholly on its screen: at its place when it fits there, else moved just
+    // enough, as far as the screen is large enough to hold it.
+    void FitOnScreen()
+    {
+        const QSize outer = isVisible() ? frameGeometry().size() : size() + QSize(FrameWidth, FrameHeight);
+        const QPoint place = isVisible() ? frameGeometry().topLeft() : pos();
+        const QScreen* screen = QGuiApplication::screenAt(place);
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        const int left = std::max(area.left(), std::min(place.x(), area.right() + 1 - outer.width()));
+        const int top = std::max(area.top(), std::min(place.y(), area.bottom() + 1 - outer.height()));
+        if (left != place.x() || top != place.y())
+            move(left, top);
+    }
+
 protected:
+    // Return presses the focused button, or else the form's default button, as on the class
+    // library's forms; a control that takes Return itself never lets it come here.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        if (auto* focused = qobject_cast<QAbstractButton*>(focusWidget())) {
+            focused->click();
+            return;
+        }
+        for (QObject* child : children())
+            if (auto* button = dynamic_cast<TButton*>(TControl::Of(qobject_cast<QWidget*>(child))))
+                if (button->Default()) {
+                    button->Click();
+                    return;
+                }
+    }
+
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
     void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -114,6 +166,8 @@ void TForm::SetBounds(int newLeft, int newTop, int newWidth, int newHeight)
         Widget()->move(newLeft, newTop);
     Widget()->resize(newWidth - FrameWidth, newHeight - FrameHeight);
     TControl::SetBounds(newLeft, newTop, newWidth, newHeight);
+    if (Widget()->isVisible())
+        static_cast<TFormWidget*>(Widget())->FitOnScreen();
 }
 
 int TForm::ClientWidth() const
@@ -140,6 +194,7 @@ void TForm::SetClientHeight(int value)
 
 void TForm::Show()
 {
+    static_cast<TFormWidget*>(Widget())->FitOnScreen();
     Widget()->show();
 }
 

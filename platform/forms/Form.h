@@ -46,4 +46,6 @@ private:
     TColor color = clBtnFace;
 
     friend class TFormWidget;
+    // A keyboard press on a cell is a mouse release over it.
+    friend class TCellGrid;
 };

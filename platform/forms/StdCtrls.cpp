@@ -2,10 +2,12 @@
 // combo box and group box.
 #include "StdCtrls.h"
 
+#include "Accessible.h"
 #include "Application.h"
 #include "classes/Exception.h"
 #include "Widgets.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -82,6 +84,7 @@ void TLabel::Changed()
         SetBounds(Left(), Top(), wordWrap ? std::max(Width(), needed.width()) : needed.width(), height);
     }
     Widget()->update();
+    NotifyAccessibleName(Widget());
 }
 
 TButton::TButton(TComponent* owner) : TControl(owner, new QPushButton)
@@ -106,6 +109,11 @@ void TButton::Click()
 {
     if (Enabled())
         static_cast<QPushButton*>(Widget())->click();
+}
+
+void TButton::SetAccelerator(char letter)
+{
+    static_cast<QPushButton*>(Widget())->setShortcut(QKeySequence(Qt::ALT | Qt::Key(QChar(letter).toUpper().unicode())));
 }
 
 namespace {
@@ -197,6 +205,14 @@ void TComboBox::SetText(const String& text)
     static_cast<QComboBox*>(Widget())->setEditText(ToQString(text));
 }
 
+void TComboBox::SetAccessibleName(const String& name)
+{
+    TControl::SetAccessibleName(name);
+    auto* combo = static_cast<QComboBox*>(Widget());
+    combo->lineEdit()->setAccessibleName(ToQString(name));
+    combo->view()->setAccessibleName(ToQString(name));
+}
+
 namespace {
 
 constexpr int CaptionIndent = 8;
@@ -243,6 +259,7 @@ void TGroupBox::SetCaption(const String& text)
 {
     caption = text;
     Widget()->update();
+    NotifyAccessibleName(Widget());
 }
 
 void TGroupBox::SetColor(TColor value)

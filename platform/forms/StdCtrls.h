@@ -48,8 +48,16 @@ public:
     void SetCaption(const String& text);
     // Presses the button as a click does; a disabled button ignores it.
     void Click();
+    // The default button is pressed by Return wherever on its form no other control takes it.
+    bool Default() const { return isDefault; }
+    void SetDefault(bool value) { isDefault = value; }
+    // Alt and the letter press the button; the caption shows no mark for it.
+    void SetAccelerator(char letter);
 
     TClickEvent OnClick;
+
+private:
+    bool isDefault = false;
 };
 
 class TComboBox;
@@ -83,6 +91,9 @@ public:
     void SetText(const String& text);
     TComboItems& Items() { return items; }
     const TComboItems& Items() const { return items; }
+    // Names the text field and the drop-down list inside too, which a screen reader reaches
+    // on their own.
+    void SetAccessibleName(const String& name) override;
 
 private:
     TComboItems items;

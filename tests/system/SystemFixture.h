@@ -163,7 +163,8 @@ inline QProcessEnvironment WithoutDisplay()
 // A private X server on a display nobody else uses, for the life of the object.
 class XServer {
 public:
-    XServer()
+    // screen is the width x height x depth of its one screen.
+    explicit XServer(const QString& screen = "1280x1024x24")
     {
         // Xvfb picks a free display itself and writes its number to the pipe once it accepts
         // clients.
@@ -175,7 +176,7 @@ public:
         ::fcntl(ends[0], F_SETFD, FD_CLOEXEC);
         DieWithTest(server);
         server.setProcessChannelMode(QProcess::MergedChannels);
-        server.start("Xvfb", {"-displayfd", QString::number(ends[1]), "-screen", "0", "1280x1024x24", "-nolisten",
+        server.start("Xvfb", {"-displayfd", QString::number(ends[1]), "-screen", "0", screen, "-nolisten",
                               "tcp", "-noreset"});
         ::close(ends[1]);
         QByteArray number;

@@ -1,0 +1,43 @@
+// TCellGrid: the keyboard cursor and screen-reader face of a board of cells that a form draws.
+#pragma once
+
+#include "Component.h"
+
+#include <vector>
+
+class TShape;
+
+// Lies over its cells and lets the mouse through to the form. It takes the focus in the Tab
+// order and shows a cursor cell while it has it: the arrow keys move the cursor, and Space or
+// Return presses the cell, which is a release of the left button at the cell's centre on the
+// form, so the form's own mouse handling decides what the press does.
+class TCellGrid : public TControl {
+public:
+    TCellGrid(TComponent* owner, int columns, int rows);
+    ~TCellGrid() override;
+
+    int Columns() const { return columns; }
+    int Rows() const { return rows; }
+    // Column x and row y; the cell is a shape on the same form as the grid.
+    void SetCell(int x, int y, TShape* cell);
+    TShape* Cell(int x, int y) const;
+    // The grid the shape is a cell of, or null; sets x and y to its place.
+    static TCellGrid* OfCell(const TShape* cell, int& x, int& y);
+
+    int CursorX() const { return cursorX; }
+    int CursorY() const { return cursorY; }
+    void SetCursor(int x, int y);
+
+    void Press(int x, int y);
+
+private:
+    void KeyPressed(int key);
+
+    int columns;
+    int rows;
+    std::vector<TShape*> cells;
+    int cursorX = 0;
+    int cursorY = 0;
+
+    friend class TCellGridWidget;
+};
