@@ -18,8 +18,8 @@ BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation2)
 # What the tests need besides: an X server, X input, screenshots, and Xlib to close a window.
 TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev)
 
-# Configures and builds into build/, using every core.
+# Configures and builds into build/, using every core; warnings stop this build.
 build_lumaduel() {
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMADUEL_WERROR=ON
     cmake --build build --parallel "$(nproc)"
 }
