@@ -18,8 +18,16 @@ BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation2)
 # What the tests need besides: an X server, X input, screenshots, and Xlib to close a window.
 TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev)
 
-# Configures and builds into build/, using every core; warnings stop this build.
+# How many jobs a build or a test run starts: every core, but no more than eight, so a big
+# shared machine is not taken over.
+parallel_jobs() {
+    local cores
+    cores=$(nproc)
+    echo $(( cores < 8 ? cores : 8 ))
+}
+
+# Configures and builds into build/, warnings stop this build.
 build_lumaduel() {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMADUEL_WERROR=ON
-    cmake --build build --parallel "$(nproc)"
+    cmake --build build --parallel "$(parallel_jobs)"
 }
