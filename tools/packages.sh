@@ -17,6 +17,8 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation2)
 # What the tests need besides: an X server, X input, screenshots, and Xlib to close a window.
 TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev)
+# What fuzzing needs: clang and its runtime libraries (libFuzzer, the sanitizers).
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 # How many jobs a build or a test run starts: every core, but no more than eight, so a big
 # shared machine is not taken over.
