@@ -29,15 +29,10 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
     std::_Exit(EXIT_FAILURE);
 }
 
-QString Text(const String& text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 void ShowMessageBox(TMessageKind kind, const String& caption, const String& text)
 {
-    QMessageBox box(kind == TMessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, Text(caption),
-                    Text(text), QMessageBox::Ok);
+    QMessageBox box(kind == TMessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, ToQString(caption),
+                    ToQString(text), QMessageBox::Ok);
     box.exec();
 }
 
