@@ -23,17 +23,27 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev
                "${PACKAGE_PACKAGES[@]}" desktop-file-utils appstream libcap2-bin util-linux
                dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
+# What fuzzing needs: clang and its runtime libraries (libFuzzer, the sanitizers).
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
-# Configures and builds into build/, using every core.
+# How many jobs a build or a test run starts: every core, but no more than eight, so a big
+# shared machine is not taken over.
+parallel_jobs() {
+    local cores
+    cores=$(nproc)
+    echo $(( cores < 8 ? cores : 8 ))
+}
+
+# Configures and builds into build/, warnings stop this build.
 build_lumaduel() {
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cmake --build build --parallel "$(nproc)"
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMADUEL_WERROR=ON
+    cmake --build build --parallel "$(parallel_jobs)"
 }
 
 # Configures a build without tests for installing under /usr, builds it into build-package/
 # and makes the Debian package there.
 package_lumaduel() {
     cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
-    cmake --build build-package --parallel "$(nproc)"
+    cmake --build build-package --parallel "$(parallel_jobs)"
     cpack --config build-package/CPackConfig.cmake -B build-package
 }

@@ -9,4 +9,4 @@ build_lumaduel
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 trap 'rm -rf "$runtime"' EXIT
-XDG_RUNTIME_DIR=$runtime ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@"
+XDG_RUNTIME_DIR=$runtime ctest --test-dir build --output-on-failure --parallel "$(parallel_jobs)" "$@"

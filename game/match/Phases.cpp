@@ -6,7 +6,7 @@
 
 void TGameBoard::bStartSolveClick(TObject*)
 {
-    SetMode(2);
+    SetMode(SolvingMode);
     NumLitLabel->SetCaption("0");
     Timer->SetEnabled(true);
     for (int x = 0; x < BoardSize; ++x)
@@ -41,7 +41,7 @@ void TGameBoard::ResetGame()
         }
     AwayTimeLabel->SetCaption("");
     LocTimeLabel->SetCaption("");
-    SetMode(1);
+    SetMode(BuildingMode);
     bPlayAgain->SetEnabled(false);
     AwayStatusLabel->SetCaption("New Game Started");
     AwayWantsReplay = false;

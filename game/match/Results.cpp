@@ -20,7 +20,7 @@ void TGameBoard::EndSolve()
     LocDone = true;
     Timer->SetEnabled(false);
     LocTimeLabel->SetCaption(FinalTimeText(h));
-    SetMode(1);
+    SetMode(BuildingMode);
     if (AwayDone)
         FinishGame();
 }

@@ -25,9 +25,15 @@ std::int32_t RoundHalfEven(double value)
 String FixedText(std::int32_t value, std::int64_t unitsPerSecond, int digits)
 {
     const std::int64_t magnitude = std::llabs(std::int64_t{value});
-    String fraction = IntToStr(magnitude % unitsPerSecond);
-    fraction.insert(0, static_cast<std::size_t>(digits) - fraction.size(), '0');
-    return (value < 0 ? "-" : "") + IntToStr(magnitude / unitsPerSecond) + "." + fraction;
+    const String fraction = IntToStr(magnitude % unitsPerSecond);
+    // Built front to back by appending: gcc 12 at -O3 takes the inserts of a prefix
+    // concatenation for an overlapping copy (-Wrestrict).
+    String text = value < 0 ? "-" : "";
+    text += IntToStr(magnitude / unitsPerSecond);
+    text += '.';
+    text.append(static_cast<std::size_t>(digits) - fraction.size(), '0');
+    text += fraction;
+    return text;
 }
 
 } // namespace

@@ -1,14 +1,14 @@
 // The game's port, and host texts with a port of their own.
 #include "Ports.h"
 
+#include "sockets/PortNumber.h"
+
 #include <algorithm>
 #include <cctype>
 
 String GamePort = DefaultGamePort;
 
 namespace {
-
-constexpr int HighestPort = 65535;
 
 bool IsDigits(const String& text)
 {
@@ -19,10 +19,7 @@ bool IsDigits(const String& text)
 
 bool IsPortNumber(const String& text)
 {
-    if (!IsDigits(text) || text.size() > 5)
-        return false;
-    const int port = std::stoi(text);
-    return port >= 1 && port <= HighestPort;
+    return ParsePortNumber(text).has_value();
 }
 
 THostAndPort SplitHostPort(const String& text, const String& defaultPort)

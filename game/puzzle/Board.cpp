@@ -84,7 +84,7 @@ void TGameBoard::ShowSolvability(bool solvable)
 
 void TGameBoard::FormMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y)
 {
-    if (GetMode() == 1) {
+    if (GetMode() == BuildingMode) {
         const auto x = CellAlong(X);
         const auto y = CellAlong(Y);
         if (InSession && !PatternSent && x && y) {
@@ -95,7 +95,7 @@ void TGameBoard::FormMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y)
         }
     }
 
-    if (GetMode() == 2) {
+    if (GetMode() == SolvingMode) {
         const auto x = CellAlong(X);
         const auto y = CellAlong(Y - BottomBoardTop);
         if (!x || !InSession || !y)

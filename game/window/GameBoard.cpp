@@ -21,7 +21,7 @@ TGameBoard::TGameBoard(TComponent* Owner) : TForm(Owner)
     SolveStart = 0;
     SolveEnd = 0;
     AwayTime = "";
-    SetMode(1);
+    SetMode(BuildingMode);
     LocDone = false;
     AwayDone = false;
     PatternSent = false;

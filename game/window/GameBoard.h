@@ -13,6 +13,12 @@
 
 #include <cstdint>
 
+// The two values of Mode: where the board's mouse releases go.
+// Releases on the top board build the own pattern.
+constexpr std::uint8_t BuildingMode = 1;
+// Releases on the bottom board press cells of the opponent's puzzle.
+constexpr std::uint8_t SolvingMode = 2;
+
 class TGameBoard : public TForm {
 public:
     explicit TGameBoard(TComponent* Owner);

@@ -2,6 +2,7 @@
 #include "StringList.h"
 
 #include "Exception.h"
+#include "Lists.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -19,11 +20,6 @@ QString FilePath(const String& fileName)
     return QString::fromLocal8Bit(fileName.data(), static_cast<qsizetype>(fileName.size()));
 }
 
-QString Latin1(const String& text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // A file system that cannot sync (EINVAL) has nothing more to report; any other failure
 // means the content may not have reached the disk.
 bool SyncToDisk(int handle)
@@ -35,19 +31,19 @@ bool SyncToDisk(int handle)
 
 const String& TStringList::Strings(int index) const
 {
-    CheckIndex(index, Count() - 1);
+    CheckListIndex(index, Count() - 1);
     return Items[static_cast<std::size_t>(index)];
 }
 
 void TStringList::Insert(int index, const String& item)
 {
-    CheckIndex(index, Count());
+    CheckListIndex(index, Count());
     Items.insert(Items.begin() + index, item);
 }
 
 void TStringList::Delete(int index)
 {
-    CheckIndex(index, Count() - 1);
+    CheckListIndex(index, Count() - 1);
     Items.erase(Items.begin() + index);
 }
 
@@ -58,17 +54,7 @@ void TStringList::AddStrings(const TStringList& other)
 
 int TStringList::IndexOf(const String& text) const
 {
-    const QString wanted = Latin1(text);
-    const auto found = std::find_if(Items.begin(), Items.end(), [&](const String& item) {
-        return QString::compare(Latin1(item), wanted, Qt::CaseInsensitive) == 0;
-    });
-    return found == Items.end() ? -1 : static_cast<int>(found - Items.begin());
-}
-
-void TStringList::CheckIndex(int index, int last) const
-{
-    if (index < 0 || index > last)
-        throw Exception("List index out of bounds");
+    return IndexOfText(text, Count(), [this](int i) { return Items[static_cast<std::size_t>(i)]; });
 }
 
 void TStringList::LoadFromFile(const String& fileName)

@@ -31,8 +31,6 @@ public:
     void SaveToFile(const String& fileName) const;
 
 private:
-    void CheckIndex(int index, int last) const;
-
     std::vector<String> Items;
 };
 

@@ -34,11 +34,6 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
     std::_Exit(EXIT_FAILURE);
 }
 
-QString Text(const String& text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The icon drawn at the sizes desktops ask for, so none of them has to scale a bitmap.
 QIcon IconFromSvg(const String& svg)
 {
@@ -58,8 +53,8 @@ QIcon IconFromSvg(const String& svg)
 
 void ShowMessageBox(TMessageKind kind, const String& caption, const String& text)
 {
-    QMessageBox box(kind == TMessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, Text(caption),
-                    Text(text), QMessageBox::Ok);
+    QMessageBox box(kind == TMessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, ToQString(caption),
+                    ToQString(text), QMessageBox::Ok);
     box.exec();
 }
 

@@ -62,7 +62,9 @@ TUpDown::TUpDown(TComponent* owner) : TControl(owner, new QWidget)
         tool->setAutoRepeat(true);
         tool->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         layout->addWidget(tool);
-        QObject::connect(tool, &QToolButton::clicked, [this, pressed = button] { Press(pressed); });
+        // Named again in the capture: C++20 lets a lambda capture a structured binding, but
+        // clang 14 does not implement it yet.
+        QObject::connect(tool, &QToolButton::clicked, [this, button = button] { Press(button); });
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include "Accessible.h"
 #include "Application.h"
-#include "classes/Exception.h"
+#include "classes/Lists.h"
 #include "Widgets.h"
 
 #include <QAbstractItemView>
@@ -150,7 +150,7 @@ int TComboItems::Count() const
 
 String TComboItems::Strings(int index) const
 {
-    CheckIndex(index, Count() - 1);
+    CheckListIndex(index, Count() - 1);
     return FromQString(Combo().itemText(index));
 }
 
@@ -161,31 +161,21 @@ void TComboItems::Add(const String& item)
 
 void TComboItems::Insert(int index, const String& item)
 {
-    CheckIndex(index, Count());
+    CheckListIndex(index, Count());
     KeepText keep(Combo());
     Combo().insertItem(index, ToQString(item));
 }
 
 void TComboItems::Delete(int index)
 {
-    CheckIndex(index, Count() - 1);
+    CheckListIndex(index, Count() - 1);
     KeepText keep(Combo());
     Combo().removeItem(index);
 }
 
 int TComboItems::IndexOf(const String& text) const
 {
-    const QString wanted = ToQString(text);
-    for (int i = 0; i < Count(); ++i)
-        if (QString::compare(Combo().itemText(i), wanted, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-void TComboItems::CheckIndex(int index, int last) const
-{
-    if (index < 0 || index > last)
-        throw Exception("List index out of bounds");
+    return IndexOfText(text, Count(), [this](int i) { return FromQString(Combo().itemText(i)); });
 }
 
 TComboBox::TComboBox(TComponent* owner) : TControl(owner, new QComboBox), items(*this)

@@ -75,7 +75,6 @@ public:
 
 private:
     explicit TComboItems(TComboBox& owner) : owner(owner) {}
-    void CheckIndex(int index, int last) const;
     QComboBox& Combo() const;
 
     TComboBox& owner;

@@ -1,4 +1,4 @@
-// Colour, text and font conversions between the class library and Qt.
+// Colour, alignment and font conversions between the class library and Qt.
 #include "Widgets.h"
 
 #include <QApplication>
@@ -16,16 +16,6 @@ QColor ToQColor(TColor color)
     default:
         return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
     }
-}
-
-QString ToQString(const String& text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-String FromQString(const QString& text)
-{
-    return text.toLatin1().toStdString();
 }
 
 Qt::Alignment ToQtAlignment(TAlignment alignment)

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Graphics.h"
-#include "classes/SysUtils.h"
+#include "classes/Latin1.h"
 
 #include <QColor>
 #include <QFont>
@@ -10,8 +10,6 @@
 #include <QWidget>
 
 QColor ToQColor(TColor color);
-QString ToQString(const String& text);
-String FromQString(const QString& text);
 Qt::Alignment ToQtAlignment(TAlignment alignment);
 // The window font: "MS Sans Serif" at 11 pixels, or the nearest sans-serif font there is.
 QFont WindowFont();

@@ -1,6 +1,7 @@
 // TWSocket on Qt Network: a listener on a descriptor of our own, and one connection at a time.
 #include "WSocket.h"
 
+#include "PortNumber.h"
 #include "forms/Application.h"
 #include "forms/Widgets.h"
 
@@ -26,7 +27,6 @@ namespace {
 // What Qt may hold for us unread, and what one turn of the event loop hands to OnDataAvailable:
 // a peer that floods can neither grow memory nor keep the window from repainting.
 constexpr qint64 ReadBufferLimit = 64 * 1024;
-constexpr int HighestPort = 65535;
 
 ESocketException SystemError(const char* function, int error)
 {
@@ -35,12 +35,10 @@ ESocketException SystemError(const char* function, int error)
 
 quint16 ParsePort(const String& text, const char* function)
 {
-    const bool digits = !text.empty() && text.size() <= 5 &&
-                        std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
-    const int port = digits ? std::stoi(text) : 0;
-    if (port < 1 || port > HighestPort)
+    const auto port = ParsePortNumber(text);
+    if (!port)
         throw ESocketException(String(function) + ": '" + text + "' is not a port number", EINVAL);
-    return static_cast<quint16>(port);
+    return *port;
 }
 
 void CheckProto(const String& proto, const char* function)

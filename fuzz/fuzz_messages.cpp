@@ -1,0 +1,115 @@
+// Fuzz target: a received text split into messages, and a pattern decoded from its bytes.
+#include "FuzzTarget.h"
+
+#include "net/Messages.h"
+
+#include <vector>
+
+namespace {
+
+// The pieces the receive handler acts on, one after the other.
+std::vector<String> Split(const String& received)
+{
+    std::vector<String> pieces;
+    String rest = received;
+    while (!rest.empty()) {
+        const std::size_t length = MessageLength(rest);
+        Require(length >= 1 && length <= rest.size(), "every piece is a non-empty front of what is left");
+        pieces.push_back(rest.substr(0, length));
+        rest.erase(0, length);
+    }
+    return pieces;
+}
+
+String Joined(const std::vector<String>& pieces)
+{
+    String text;
+    for (const String& piece : pieces)
+        text += piece;
+    return text;
+}
+
+// Byte k of the text lights column k mod 5, row k div 5 when it is the lit mark; nothing else
+// lights a cell.
+void CheckDecoded(const String& text)
+{
+    const TCells cells = DecodePattern(text);
+    int lit = 0;
+    for (int k = 0; k < CellCount; ++k) {
+        const std::uint8_t cell = cells[CellIndex(k % BoardSize, k / BoardSize)];
+        Require(cell == 0 || cell == 1, "a decoded cell is 0 or 1");
+        const bool marked = std::size_t(k) < text.size() && text[std::size_t(k)] == LitMark;
+        Require(cell == (marked ? 1 : 0), "byte k decides the cell in column k mod 5, row k div 5");
+        lit += cell;
+    }
+    Require(LitCount(cells) == lit, "the lit count counts the lit cells");
+    Require(lit >= 0 && lit <= CellCount, "the lit count lies in 0..25");
+}
+
+// Whole messages of every kind, chosen by the fuzzer's bytes: one byte picks the kind, the
+// next ones give a pattern's cells or a finish's time.
+std::vector<String> WellFormedMessages(TByteReader& bytes)
+{
+    std::vector<String> messages;
+    while (!bytes.AtEnd()) {
+        switch (bytes.Byte() % 3) {
+        case 0: {
+            const std::uint32_t bits = bytes.Word();
+            TCells cells{};
+            for (int i = 0; i < CellCount; ++i)
+                cells[std::size_t(i)] = bits >> i & 1;
+            const String pattern = EncodePattern(cells);
+            Require(pattern.size() == PatternLength, "a pattern message has 25 bytes");
+            Require(DecodePattern(pattern) == cells, "a pattern decodes to the cells it was made from");
+            messages.push_back(pattern);
+            break;
+        }
+        case 1:
+            messages.push_back(FinishMessage(static_cast<std::int32_t>(bytes.Word())));
+            break;
+        default:
+            messages.push_back(ReplayMessage());
+            break;
+        }
+    }
+    return messages;
+}
+
+// A text that no message could start anywhere in: no pattern mark, no "DO", no "PL".
+String WithoutMessageStarts(const String& text)
+{
+    String kept;
+    for (const char c : text) {
+        if (c == LitMark || c == UnlitMark)
+            continue;
+        // Both prefixes are two bytes long.
+        const String pair = kept.empty() ? String() : String{kept.back(), c};
+        if (pair != FinishPrefix && pair != ReplayPrefix)
+            kept += c;
+    }
+    return kept;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const String received(reinterpret_cast<const char*>(data), size);
+
+    const std::vector<String> pieces = Split(received);
+    Require(Joined(pieces) == received, "the pieces join back to the received text");
+    CheckDecoded(received);
+    for (const String& piece : pieces)
+        CheckDecoded(piece);
+
+    TByteReader bytes(data, size);
+    const std::vector<String> messages = WellFormedMessages(bytes);
+    Require(Split(Joined(messages)) == messages, "a run of whole messages splits into exactly those messages");
+
+    for (const String& message : messages)
+        if (IsFinishMessage(message))
+            Require(MessageLength(message) == message.size(), "a lone finish message stays whole");
+    const String finish = FinishPrefix + WithoutMessageStarts(received);
+    Require(MessageLength(finish) == finish.size(), "a lone finish stays whole whatever its time text holds");
+    return 0;
+}

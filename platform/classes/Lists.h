@@ -1,0 +1,13 @@
+// What the class library's lists share: the index check and the case-blind search.
+#pragma once
+
+#include "SysUtils.h"
+
+#include <functional>
+
+// Raises Exception "List index out of bounds" unless 0 <= index <= last.
+void CheckListIndex(int index, int last);
+
+// The index of the first of count items equal to text regardless of letter case, or -1;
+// item(i) gives item i.
+int IndexOfText(const String& text, int count, const std::function<String(int)>& item);
