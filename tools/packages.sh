@@ -17,9 +17,12 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation2)
 # What the tests need besides: an X server, X input, screenshots, and Xlib to close a window.
 TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev)
+# What the benchmarks need besides (tools/test.sh builds them, tools/bench.sh runs them):
+# Google Benchmark, X input and repaint notices, and Python to drive and tabulate.
+BENCH_PACKAGES=(libbenchmark-dev libxtst-dev libxdamage-dev python3)
 
-# Configures and builds into build/, using every core.
+# Configures and builds into build/, using every core; arguments go to CMake.
 build_lumaduel() {
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     cmake --build build --parallel "$(nproc)"
 }
