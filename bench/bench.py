@@ -279,7 +279,9 @@ class Bench:
             run.quiet()
             self.add("receive to screen", "LumaDuel", run.receive_to_screen(PATTERN))
             run.quiet()
-            self.add("click to wire: Send", "LumaDuel", run.click_to_wire(SEND, b"O" * 25))
+            send = run.click_to_wire(SEND, b"O" * 25)
+            self.add("click to wire: Send", "LumaDuel", send)
+            self.add("click to wire: Send, anchor with a host box", "LumaDuel", send)
             run.quiet()
             run.click(START_SOLVE)
             self.probe.ask("damage")
@@ -323,19 +325,23 @@ class Bench:
             self.add("resident memory", "anchor", rss)
             self.add("resident memory, 10,000 games", "anchor", rss)
             self.add("wakeups idle", "anchor", wakeups_per_second(run.pid, self.seconds))
+            # A click makes the window the active one, as the board's Accept does.
+            run.click((100, 100))
+            run.quiet()
             self.add("receive to screen", "anchor", run.receive_to_screen(PATTERN))
             self.probe.ask("damage")
             self.add("wakeups while the clock runs", "anchor", wakeups_per_second(run.pid, self.seconds))
         finally:
             run.stop()
 
-    def bare_sender(self):
+    def bare_sender(self, host_box=False):
         with socket.socket() as listener:
             listener.bind(("127.0.0.1", 0))
             listener.listen(1)
             listener.settimeout(GIVE_UP)
-            process = subprocess.Popen([self.binary("bench/bare_sender"), "--connect", str(listener.getsockname()[1])],
-                                       env=self.env, stdout=subprocess.DEVNULL, stderr=self.log)
+            argv = [self.binary("bench/bare_sender"), "--connect", str(listener.getsockname()[1])]
+            process = subprocess.Popen(argv + (["--host-box"] if host_box else []), env=self.env,
+                                       stdout=subprocess.DEVNULL, stderr=self.log)
             try:
                 peer, _ = listener.accept()
             except TimeoutError:
@@ -348,6 +354,9 @@ class Bench:
             # Its first click, untimed, as the board's Accept is.
             run.click_to_wire(SEND, b"O" * 25)
             run.quiet()
+            if host_box:
+                self.add("click to wire: Send, anchor with a host box", "anchor", run.click_to_wire(SEND, b"O" * 25))
+                return
             for figure in ("Send", "finish", "Play Again with reset"):
                 self.add("click to wire: " + figure, "anchor", run.click_to_wire(SEND, b"O" * 25))
                 run.quiet()
@@ -393,6 +402,7 @@ class Bench:
             self.bare_window()
             self.lumaduel_history()
             self.bare_sender()
+            self.bare_sender(host_box=True)
             self.c_sink()
         return self.floor(), self.micro()
 
@@ -425,6 +435,8 @@ FIGURES = [
     ("click to wire: Send", "µs", 1e3, ("ratio", 1.10)),
     ("click to wire: finish", "µs", 1e3, ("ratio", 1.10)),
     ("click to wire: Play Again with reset", "µs", 1e3, ("ratio", 1.10)),
+    # The same Send beside a button-sender whose press moves the focus away from a host box.
+    ("click to wire: Send, anchor with a host box", "µs", 1e3, None),
     ("10 MB flood: time", "ms", 1e6, None),
     ("10 MB flood: CPU", "ms", 1e6, None),
 ]
