@@ -5,5 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
-build_lumaduel -DLUMADUEL_BENCH=ON >&2
+# Only what the bench runs; the build directory is the one tools/test.sh uses.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMADUEL_BENCH=ON >&2
+cmake --build build --parallel "$(nproc)" --target benchmarks >&2
 exec python3 bench/bench.py --build build "$@"
