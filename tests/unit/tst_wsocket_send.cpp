@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -86,6 +87,7 @@ private slots:
     void sendIsOnTheWireBeforeControlReturns();
     void sendFromADataHandlerLeavesBeforeTheHandlerReturns();
     void backedUpSendsKeepTheirOrder();
+    void sendToAPeerThatResetEndsTheSessionOnce();
 };
 
 void WSocketSendTest::sendIsOnTheWireBeforeControlReturns()
@@ -139,14 +141,40 @@ void WSocketSendTest::backedUpSendsKeepTheirOrder()
     QByteArray received = pair.ReadPeer(MissingAfterMs);
     QVERIFY(!received.isEmpty());
     QVERIFY(received.size() < expected.size());
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            received += pair.ReadPeer(0);
-            return received.size() >= expected.size();
-        },
-        MissingAfterMs * 4));
+    // The rest leaves as the event loop turns and the peer takes it in.
+    QDeadlineTimer deadline(MissingAfterMs * 4);
+    while (received.size() < expected.size() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        received += pair.ReadPeer(1);
+    }
     QCOMPARE(received.size(), expected.size());
     QVERIFY(received == expected);
+}
+
+void WSocketSendTest::sendToAPeerThatResetEndsTheSessionOnce()
+{
+    RawPair pair;
+    QVERIFY(pair.Open());
+    int closed = 0;
+    pair.socket.OnSessionClosed = [&](TObject*, std::uint16_t) { ++closed; };
+    // The peer goes away with a reset, so the kernel refuses the next write at once.
+    const linger abortive{1, 0};
+    ::setsockopt(pair.peer, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    ::close(std::exchange(pair.peer, -1));
+    // The failure comes out of the send itself now; it must end the session through the event
+    // loop like any other close, once, and not escape from the handler that sent.
+    for (int send = 0; send < 3 && pair.socket.State() == TSocketState::wsConnected; ++send) {
+        try {
+            pair.socket.SendStr("DO1205");
+        } catch (const ESocketException& error) {
+            QCOMPARE(error.ErrorCode, ENOTCONN);
+        }
+    }
+    QTRY_COMPARE(closed, 1);
+    QCOMPARE(pair.socket.State(), TSocketState::wsClosed);
+    QVERIFY_THROWS_EXCEPTION(ESocketException, pair.socket.SendStr("PLAYAGAIN"));
+    QCoreApplication::processEvents();
+    QCOMPARE(closed, 1);
 }
 
 int main(int argc, char** argv)
