@@ -172,8 +172,12 @@ class Run:
         run = cls(bench, process, peer)
         run.listening = now() - started
         if window:
-            run.mapped = int(bench.probe.ask(f"map {run.pid}").split()[1]) - started
-            bench.probe.ask("quiet 200")
+            try:
+                run.mapped = int(bench.probe.ask(f"map {run.pid}").split()[1]) - started
+                bench.probe.ask("quiet 200")
+            except BaseException:
+                run.stop()
+                raise
         return run
 
     def click(self, at):
@@ -230,6 +234,8 @@ class Bench:
         self.rounds = rounds
         self.seconds = seconds
         self.samples = {}
+        self.lumaduel = self.binary("game/lumaduel")
+        xprobe = self.binary("bench/xprobe")
         self.work = tempfile.mkdtemp(prefix="lumaduel-bench-")
         runtime = os.path.join(self.work, "runtime")
         os.mkdir(runtime, 0o700)
@@ -239,8 +245,11 @@ class Bench:
         xdg = os.path.join(self.work, "xdg")
         self.env = dict(os.environ, DISPLAY=self.x.display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime,
                         XDG_STATE_HOME=xdg, XDG_DATA_HOME=xdg, XDG_CONFIG_HOME=xdg, XDG_CACHE_HOME=xdg)
-        self.probe = XProbe(self.binary("bench/xprobe"), self.env)
-        self.lumaduel = self.binary("game/lumaduel")
+        try:
+            self.probe = XProbe(xprobe, self.env)
+        except BaseException:
+            self.x.stop()
+            raise
         help_text = subprocess.run([self.lumaduel, "--help"], env=self.env, capture_output=True, text=True).stdout
         self.history_option = "--history" in help_text
         self.history = os.path.join(self.work, "history-10000.dat")
@@ -504,11 +513,15 @@ def main():
     parser.add_argument("--rounds", type=int, default=7, help="runs of each program (default: 7)")
     parser.add_argument("--seconds", type=float, default=1.5, help="length of each wakeup count (default: 1.5)")
     arguments = parser.parse_args()
-    bench = Bench(os.path.abspath(arguments.build), arguments.rounds, arguments.seconds)
+    try:
+        bench = Bench(os.path.abspath(arguments.build), arguments.rounds, arguments.seconds)
+    except (Failure, OSError) as failure:
+        print(f"bench: {failure}", file=sys.stderr)
+        return 1
     try:
         floor, micro = bench.run()
         table(bench, floor, micro)
-    except Failure as failure:
+    except (Failure, OSError) as failure:
         print(f"bench: {failure}", file=sys.stderr)
         return 1
     finally:
