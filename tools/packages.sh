@@ -25,6 +25,9 @@ TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev
                dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
 # What fuzzing needs: clang and its runtime libraries (libFuzzer, the sanitizers).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# What the benchmarks need besides (tools/test.sh builds them, tools/bench.sh runs them):
+# Google Benchmark, X input and repaint notices, and Python to drive and tabulate.
+BENCH_PACKAGES=(libbenchmark-dev libxtst-dev libxdamage-dev python3)
 
 # How many jobs a build or a test run starts: every core, but no more than eight, so a big
 # shared machine is not taken over.
@@ -34,9 +37,9 @@ parallel_jobs() {
     echo $(( cores < 8 ? cores : 8 ))
 }
 
-# Configures and builds into build/, warnings stop this build.
+# Configures and builds into build/, warnings stop this build; arguments go to CMake.
 build_lumaduel() {
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMADUEL_WERROR=ON
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMADUEL_WERROR=ON "$@"
     cmake --build build --parallel "$(parallel_jobs)"
 }
 

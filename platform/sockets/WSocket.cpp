@@ -512,6 +512,9 @@ int TWSocket::SendStr(const String& text)
     const qint64 written = impl->conn->write(text.data(), qint64(text.size()));
     if (written != qint64(text.size()))
         throw ESocketException("send: " + FromQString(impl->conn->errorString()), EIO);
+    // Qt would send on its next turn of the event loop, after the repaints this handler
+    // caused; hand the kernel now what it takes, and Qt keeps the rest in order behind it.
+    impl->conn->flush();
     return int(written);
 }
 

@@ -60,8 +60,9 @@ public:
     // Copies at most size pending bytes into buffer and returns their count; 0 when the peer
     // has closed and nothing is left; -1 when nothing could be read.
     int Receive(void* buffer, int size);
-    // Queues the bytes of text after those of earlier sends and returns their count. Raises
-    // ESocketException when the socket is not connected.
+    // Sends the bytes of text after those of earlier sends, at once as far as the kernel takes
+    // them, queuing the rest, and returns their count. Raises ESocketException when the
+    // socket is not connected.
     int SendStr(const String& text);
     // The peer's dotted IPv4 address, or "error" when not connected.
     String GetPeerAddr() const;

@@ -1,0 +1,533 @@
+#!/usr/bin/env python3
+"""Measures LumaDuel beside bare Qt anchors under a private Xvfb and prints one table.
+
+Every round starts LumaDuel and its anchors one after the other (A B A B ...), so slow
+moments of the machine fall on both; each figure is the median over the rounds, with the
+first and third quartile as its spread. tools/bench.sh builds the programs and runs this.
+"""
+import argparse
+import glob
+import json
+import os
+import random
+import shutil
+import socket
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+# The pattern the peer sends: the centre and its four neighbours lit, so one press on the
+# centre of the bottom grid solves it. Byte k is column k mod 5, row k div 5.
+PATTERN = b"".join(b"X" if k in (7, 11, 12, 13, 17) else b"O" for k in range(25))
+FLOOD_BYTES = 10 << 20
+# Centres of the board's controls, in window coordinates.
+ACCEPT = (285, 468)
+SEND = (280, 124)
+START_SOLVE = (280, 212)
+PLAY_AGAIN = (280, 252)
+BOTTOM_CENTRE = (116, 250 + 116)
+GIVE_UP = 20.0
+
+
+def now():
+    return time.monotonic_ns()
+
+
+class Failure(Exception):
+    pass
+
+
+class XServer:
+    """Xvfb on a display it picks itself; no window manager, as in the system tests."""
+
+    def __init__(self):
+        read, write = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        self.display = ":" + number
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+class XProbe:
+    """The xprobe program: window maps, repaints and clicks (see bench/xprobe.cpp)."""
+
+    def __init__(self, binary, env):
+        self.process = subprocess.Popen([binary], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        if self.process.stdout.readline().strip() != "ready":
+            raise Failure("xprobe did not start")
+
+    def send(self, command):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+
+    def answer(self, command):
+        line = self.process.stdout.readline().strip()
+        if line in ("", "none", "unknown command"):
+            raise Failure(f"xprobe: no answer to '{command}'")
+        return line
+
+    def ask(self, command):
+        self.send(command)
+        return self.answer(command)
+
+    def stop(self):
+        self.process.stdin.close()
+        self.process.wait()
+
+
+def schedstat(pid):
+    """CPU time in ns and the number of times any thread of pid was put on a CPU."""
+    cpu = runs = 0
+    for path in glob.glob(f"/proc/{pid}/task/*/schedstat"):
+        try:
+            with open(path) as f:
+                fields = f.read().split()
+        except OSError:
+            continue
+        cpu += int(fields[0])
+        runs += int(fields[2])
+    return cpu, runs
+
+
+def resident_kb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise Failure(f"no VmRSS for {pid}")
+
+
+def wakeups_per_second(pid, seconds):
+    _, before = schedstat(pid)
+    time.sleep(seconds)
+    _, after = schedstat(pid)
+    return (after - before) / seconds
+
+
+def free_port():
+    """A port below the kernel's range for outgoing connections that nothing holds now."""
+    while True:
+        port = random.randrange(20000, 32000)
+        with socket.socket() as probe:
+            probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            try:
+                probe.bind(("0.0.0.0", port))
+                return port
+            except OSError:
+                continue
+
+
+def tcp_queues(local_port, remote_port):
+    """The send and receive queues of the loopback socket local_port -> remote_port."""
+    ends = (f":{local_port:04X}", f":{remote_port:04X}")
+    with open("/proc/net/tcp") as f:
+        for line in f.readlines()[1:]:
+            fields = line.split()
+            if fields[1].endswith(ends[0]) and fields[2].endswith(ends[1]):
+                tx, rx = fields[4].split(":")
+                return int(tx, 16), int(rx, 16)
+    raise Failure(f"no socket {local_port} -> {remote_port}")
+
+
+class Run:
+    """One started program and a peer connected to it."""
+
+    def __init__(self, bench, process, peer):
+        self.bench = bench
+        self.process = process
+        self.pid = process.pid
+        self.peer = peer
+        peer.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        peer.settimeout(GIVE_UP)
+
+    @classmethod
+    def listener(cls, bench, argv, port, cwd, window=True):
+        """Starts a program that listens on port; times how soon it listens and maps a window."""
+        started = now()
+        process = subprocess.Popen(argv, cwd=cwd, env=bench.env, stdout=subprocess.DEVNULL, stderr=bench.log)
+        while True:
+            if process.poll() is not None:
+                raise Failure(f"{argv[0]} ended with {process.returncode}")
+            if now() - started > GIVE_UP * 1e9:
+                process.terminate()
+                raise Failure(f"{argv[0]} never listened on {port}")
+            peer = socket.socket()
+            try:
+                peer.connect(("127.0.0.1", port))
+                break
+            except ConnectionRefusedError:
+                peer.close()
+                time.sleep(0.0002)
+        run = cls(bench, process, peer)
+        run.listening = now() - started
+        if window:
+            try:
+                run.mapped = int(bench.probe.ask(f"map {run.pid}").split()[1]) - started
+                bench.probe.ask("quiet 200")
+            except BaseException:
+                run.stop()
+                raise
+        return run
+
+    def click(self, at):
+        self.bench.probe.ask(f"click {at[0]} {at[1]}")
+
+    def click_to_wire(self, at, expected):
+        """Clicks and returns the ns from the press to the first byte at the peer, which must
+        receive a message starting with expected. The pointer gets there first and the window's
+        hover repaints are over before the press."""
+        self.bench.probe.ask(f"move {at[0]} {at[1]}")
+        self.quiet()
+        command = f"click {at[0]} {at[1]}"
+        self.bench.probe.send(command)
+        received = self.peer.recv(64)
+        arrived = now()
+        pressed = int(self.bench.probe.answer(command))
+        while len(received) < len(expected):
+            received += self.peer.recv(64)
+        if not received.startswith(expected):
+            raise Failure(f"{self.process.args[0]} sent {received!r}, not {expected!r}")
+        return arrived - pressed
+
+    def receive_to_screen(self, message):
+        self.bench.probe.ask("watch")
+        sent = now()
+        self.peer.sendall(message)
+        return int(self.bench.probe.ask("damage")) - sent
+
+    def quiet(self):
+        self.bench.probe.ask("quiet 100")
+
+    def flood(self, port):
+        """Sends FLOOD_BYTES and returns the ns until the program read them all, and its CPU ns."""
+        own = self.peer.getsockname()[1]
+        data = b"z" * FLOOD_BYTES
+        cpu_before, _ = schedstat(self.pid)
+        started = now()
+        self.peer.sendall(data)
+        while tcp_queues(own, port)[0] or tcp_queues(port, own)[1]:
+            time.sleep(0.0005)
+        elapsed = now() - started
+        cpu_after, _ = schedstat(self.pid)
+        return elapsed, cpu_after - cpu_before
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+        self.peer.close()
+
+
+class Bench:
+    def __init__(self, build, rounds, seconds):
+        self.build = build
+        self.rounds = rounds
+        self.seconds = seconds
+        self.samples = {}
+        self.lumaduel = self.binary("game/lumaduel")
+        xprobe = self.binary("bench/xprobe")
+        self.work = tempfile.mkdtemp(prefix="lumaduel-bench-")
+        runtime = os.path.join(self.work, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.log = open(os.path.join(self.work, "programs.log"), "w")
+        self.x = XServer()
+        # The programs' own files stay in the bench's directory, wherever a build keeps them.
+        xdg = os.path.join(self.work, "xdg")
+        self.env = dict(os.environ, DISPLAY=self.x.display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime,
+                        XDG_STATE_HOME=xdg, XDG_DATA_HOME=xdg, XDG_CONFIG_HOME=xdg, XDG_CACHE_HOME=xdg)
+        try:
+            self.probe = XProbe(xprobe, self.env)
+        except BaseException:
+            self.x.stop()
+            raise
+        help_text = subprocess.run([self.lumaduel, "--help"], env=self.env, capture_output=True, text=True).stdout
+        self.history_option = "--history" in help_text
+        self.history = os.path.join(self.work, "history-10000.dat")
+        write_history(self.history, 10000)
+
+    def binary(self, path):
+        full = os.path.join(self.build, path)
+        if not os.access(full, os.X_OK):
+            raise Failure(f"{full} is not built")
+        return full
+
+    def add(self, figure, side, value):
+        self.samples.setdefault(figure, {"LumaDuel": [], "anchor": []})[side].append(value)
+
+    def home(self, history):
+        """A working directory of its own, with the history file where LumaDuel looks for it."""
+        cwd = tempfile.mkdtemp(dir=self.work)
+        argv = []
+        if history:
+            target = os.path.join(cwd, "lumaduel.dat")
+            shutil.copyfile(history, target)
+            if self.history_option:
+                argv = ["--history", target]
+        return cwd, argv
+
+    def lumaduel_game(self):
+        port = free_port()
+        cwd, _ = self.home(None)
+        run = Run.listener(self, [self.lumaduel, "--port", str(port)], port, cwd)
+        try:
+            self.add("start-up to listening", "LumaDuel", run.listening)
+            self.add("start-up to window mapped", "LumaDuel", run.mapped)
+            self.add("resident memory", "LumaDuel", resident_kb(run.pid))
+            self.add("wakeups idle", "LumaDuel", wakeups_per_second(run.pid, self.seconds))
+            run.click(ACCEPT)
+            run.quiet()
+            self.add("receive to screen", "LumaDuel", run.receive_to_screen(PATTERN))
+            run.quiet()
+            send = run.click_to_wire(SEND, b"O" * 25)
+            self.add("click to wire: Send", "LumaDuel", send)
+            self.add("click to wire: Send, anchor with a host box", "LumaDuel", send)
+            run.quiet()
+            run.click(START_SOLVE)
+            self.probe.ask("damage")
+            self.add("wakeups while the clock runs", "LumaDuel", wakeups_per_second(run.pid, self.seconds))
+            self.add("click to wire: finish", "LumaDuel", run.click_to_wire(BOTTOM_CENTRE, b"DO"))
+            run.quiet()
+            run.peer.sendall(b"DO150")
+            run.quiet()
+            run.peer.sendall(b"PLAYAGAIN")
+            run.quiet()
+            self.add("click to wire: Play Again with reset", "LumaDuel", run.click_to_wire(PLAY_AGAIN, b"PLAYAGAIN"))
+            run.quiet()
+            elapsed, cpu = run.flood(port)
+            self.add("10 MB flood: time", "LumaDuel", elapsed)
+            self.add("10 MB flood: CPU", "LumaDuel", cpu)
+        finally:
+            run.stop()
+
+    def lumaduel_history(self):
+        port = free_port()
+        cwd, argv = self.home(self.history)
+        run = Run.listener(self, [self.lumaduel, "--port", str(port)] + argv, port, cwd)
+        try:
+            self.add("start-up to listening, 10,000 games", "LumaDuel", run.listening)
+            rss = resident_kb(run.pid)
+            self.add("resident memory, 10,000 games", "LumaDuel", rss)
+            empty = self.samples["resident memory"]["LumaDuel"][-1]
+            self.add("resident memory, 10,000 games over empty", "LumaDuel", rss - empty)
+        finally:
+            run.stop()
+
+    def bare_window(self):
+        port = free_port()
+        cwd, _ = self.home(None)
+        run = Run.listener(self, [self.binary("bench/bare_window"), "--port", str(port)], port, cwd)
+        try:
+            for figure in ("start-up to listening", "start-up to listening, 10,000 games"):
+                self.add(figure, "anchor", run.listening)
+            self.add("start-up to window mapped", "anchor", run.mapped)
+            rss = resident_kb(run.pid)
+            self.add("resident memory", "anchor", rss)
+            self.add("resident memory, 10,000 games", "anchor", rss)
+            self.add("wakeups idle", "anchor", wakeups_per_second(run.pid, self.seconds))
+            # A click makes the window the active one, as the board's Accept does.
+            run.click((100, 100))
+            run.quiet()
+            self.add("receive to screen", "anchor", run.receive_to_screen(PATTERN))
+            self.probe.ask("damage")
+            self.add("wakeups while the clock runs", "anchor", wakeups_per_second(run.pid, self.seconds))
+        finally:
+            run.stop()
+
+    def bare_sender(self, host_box=False):
+        with socket.socket() as listener:
+            listener.bind(("127.0.0.1", 0))
+            listener.listen(1)
+            listener.settimeout(GIVE_UP)
+            argv = [self.binary("bench/bare_sender"), "--connect", str(listener.getsockname()[1])]
+            process = subprocess.Popen(argv + (["--host-box"] if host_box else []), env=self.env,
+                                       stdout=subprocess.DEVNULL, stderr=self.log)
+            try:
+                peer, _ = listener.accept()
+            except TimeoutError:
+                process.terminate()
+                raise Failure("bare_sender never connected")
+        run = Run(self, process, peer)
+        try:
+            self.probe.ask(f"map {process.pid}")
+            self.probe.ask("quiet 200")
+            # Its first click, untimed, as the board's Accept is.
+            run.click_to_wire(SEND, b"O" * 25)
+            run.quiet()
+            if host_box:
+                self.add("click to wire: Send, anchor with a host box", "anchor", run.click_to_wire(SEND, b"O" * 25))
+                return
+            for figure in ("Send", "finish", "Play Again with reset"):
+                self.add("click to wire: " + figure, "anchor", run.click_to_wire(SEND, b"O" * 25))
+                run.quiet()
+        finally:
+            run.stop()
+
+    def c_sink(self):
+        port = free_port()
+        run = Run.listener(self, [self.binary("bench/tcp_ping"), "sink", str(port)], port, self.work, window=False)
+        try:
+            elapsed, cpu = run.flood(port)
+            self.add("10 MB flood: time", "anchor", elapsed)
+            self.add("10 MB flood: CPU", "anchor", cpu)
+        finally:
+            run.peer.close()
+            run.process.wait()
+
+    def floor(self):
+        median, low, high = (int(v) for v in subprocess.check_output(
+            [self.binary("bench/tcp_ping"), "ping", "2000"], text=True).split())
+        return median, low, high
+
+    def micro(self):
+        rows = []
+        for binary in sorted(glob.glob(os.path.join(self.build, "bench", "*_bench"))):
+            output = subprocess.check_output([binary, "--benchmark_format=json", "--benchmark_min_time=0.2",
+                                              "--benchmark_repetitions=5"], text=True, stderr=subprocess.DEVNULL)
+            runs = {}
+            for entry in json.loads(output)["benchmarks"]:
+                if entry.get("run_type") != "iteration":
+                    continue
+                per = entry.get("bytes")
+                value = entry["real_time"] / per if per else entry["real_time"]
+                name = entry["run_name"] + (" per byte" if per else " per call")
+                runs.setdefault(name, ([], entry.get("label", "")))[0].append(value)
+            rows += [(name, values, label) for name, (values, label) in runs.items()]
+        return rows
+
+    def run(self):
+        for round_number in range(self.rounds):
+            print(f"round {round_number + 1} of {self.rounds}", file=sys.stderr)
+            self.lumaduel_game()
+            self.bare_window()
+            self.lumaduel_history()
+            self.bare_sender()
+            self.bare_sender(host_box=True)
+            self.c_sink()
+        return self.floor(), self.micro()
+
+    def stop(self):
+        self.probe.stop()
+        self.x.stop()
+        self.log.close()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+def write_history(path, games):
+    """A history file with no host, games results and an empty last section, CR LF ended."""
+    generator = random.Random(games)
+    lines = ["0", str(games), "0"] + [str(generator.randrange(300, 9000)) for _ in range(2 * games)]
+    with open(path, "w", newline="") as f:
+        f.write("".join(line + "\r\n" for line in lines))
+
+
+# How each figure is shown: unit, divisor from its samples, and its goal (ratio, or an amount).
+FIGURES = [
+    ("start-up to listening", "ms", 1e6, None),
+    ("start-up to listening, 10,000 games", "ms", 1e6, ("ratio", 1.10)),
+    ("start-up to window mapped", "ms", 1e6, None),
+    ("resident memory", "MB", 1024, None),
+    ("resident memory, 10,000 games", "MB", 1024, None),
+    ("resident memory, 10,000 games over empty", "MB", 1024, ("at most", 0.7)),
+    ("wakeups idle", "/s", 1, None),
+    ("wakeups while the clock runs", "/s", 1, None),
+    ("receive to screen", "µs", 1e3, None),
+    ("click to wire: Send", "µs", 1e3, ("ratio", 1.10)),
+    ("click to wire: finish", "µs", 1e3, ("ratio", 1.10)),
+    ("click to wire: Play Again with reset", "µs", 1e3, ("ratio", 1.10)),
+    # The same Send beside a button-sender whose press moves the focus away from a host box.
+    ("click to wire: Send, anchor with a host box", "µs", 1e3, None),
+    ("10 MB flood: time", "ms", 1e6, None),
+    ("10 MB flood: CPU", "ms", 1e6, None),
+]
+
+
+def quartiles(values):
+    if len(values) < 2:
+        return values[0], values[0]
+    q = statistics.quantiles(values, n=4, method="inclusive")
+    return q[0], q[2]
+
+
+def shown(values, unit, divisor):
+    if not values:
+        return "—"
+    scaled = [v / divisor for v in values]
+    low, high = quartiles(scaled)
+    digits = 0 if unit == "/s" and max(scaled) >= 10 else (1 if unit in ("ms", "µs", "/s") else 2)
+    return f"{statistics.median(scaled):.{digits}f} {unit} ({low:.{digits}f}–{high:.{digits}f})"
+
+
+def verdict(goal, ours, ratio):
+    if not goal:
+        return ""
+    kind, limit = goal
+    met = (ratio is not None and ratio <= limit) if kind == "ratio" else ours <= limit
+    return f"{'≤' if kind == 'ratio' else '≤ '}{limit}{'×' if kind == 'ratio' else ' MB'} {'ok' if met else 'MISSED'}"
+
+
+def table(bench, floor, micro):
+    header = ("figure", "LumaDuel (quartiles)", "anchor (quartiles)", "ratio", "goal")
+    rows = []
+    for figure, unit, divisor, goal in FIGURES:
+        sides = bench.samples.get(figure, {"LumaDuel": [], "anchor": []})
+        ours, theirs = sides["LumaDuel"], sides["anchor"]
+        ratio = None
+        if ours and theirs and statistics.median(theirs) > 0:
+            ratio = statistics.median(ours) / statistics.median(theirs)
+        ours_median = statistics.median(ours) / divisor if ours else 0
+        rows.append((figure, shown(ours, unit, divisor), shown(theirs, unit, divisor),
+                     f"{ratio:.2f}×" if ratio is not None else "—", verdict(goal, ours_median, ratio)))
+    median, low, high = floor
+    rows.append(("loopback round trip (raw C ping, floor)", "—",
+                 f"{median / 1e3:.1f} µs ({low / 1e3:.1f}–{high / 1e3:.1f})", "—", ""))
+    for name, values, label in micro:
+        low, high = quartiles(values)
+        goal = ""
+        if label.startswith("goal < ") and label.endswith(" ns"):
+            limit = float(label[len("goal < "):-len(" ns")])
+            goal = f"< {limit:g} ns {'ok' if statistics.median(values) < limit else 'MISSED'}"
+        rows.append((name, f"{statistics.median(values):.2f} ns ({low:.2f}–{high:.2f})", "—", "—", goal))
+    widths = [max(len(row[i]) for row in rows + [header]) for i in range(len(header))]
+    line = lambda row: "  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip()
+    print(f"LumaDuel against a bare Qt 6 window, a bare Qt button-sender (click to wire) and a C reader of "
+          f"50-byte reads (flood): medians of {bench.rounds} interleaved runs, quartiles in brackets")
+    print(line(header))
+    print(line(tuple("-" * w for w in widths)))
+    for row in rows:
+        print(line(row))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default="build", help="the build directory (default: build)")
+    parser.add_argument("--rounds", type=int, default=7, help="runs of each program (default: 7)")
+    parser.add_argument("--seconds", type=float, default=1.5, help="length of each wakeup count (default: 1.5)")
+    arguments = parser.parse_args()
+    try:
+        bench = Bench(os.path.abspath(arguments.build), arguments.rounds, arguments.seconds)
+    except (Failure, OSError) as failure:
+        print(f"bench: {failure}", file=sys.stderr)
+        return 1
+    try:
+        floor, micro = bench.run()
+        table(bench, floor, micro)
+    except (Failure, OSError) as failure:
+        print(f"bench: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        bench.stop()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

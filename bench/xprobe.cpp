@@ -1,0 +1,262 @@
+// The bench's eyes and hand on its X server: when a program's window maps, when it repaints,
+// and clicks at window coordinates. Commands on stdin, one answer line each on stdout; times
+// are CLOCK_MONOTONIC nanoseconds, taken the moment the event was read or the click sent.
+//
+//   map PID     the first window of PID that mapped: "WINDOW NS" (it is watched from then on)
+//   watch       forget damage so far: "ok"
+//   damage      the first repaint of the watched window since watch: "NS"
+//   quiet MS    returns "ok" once the watched window has not repainted for MS milliseconds
+//   move X Y    moves the pointer there: "ok"
+//   click X Y   moves there and clicks button 1: "NS" just before the press
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <poll.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// How long any one command waits for what it needs before it answers "none".
+constexpr std::int64_t GiveUpNs = 10'000'000'000;
+
+std::int64_t Now()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+struct Mapped {
+    Window window;
+    long pid;
+    std::int64_t at;
+};
+
+class Probe {
+public:
+    explicit Probe(Display* display) : display(display), root(DefaultRootWindow(display))
+    {
+        int error = 0;
+        int major = 0;
+        int minor = 0;
+        int opcode = 0;
+        if (!XDamageQueryExtension(display, &damageEvent, &error) ||
+            !XTestQueryExtension(display, &opcode, &error, &major, &minor))
+            throw std::runtime_error("the X server lacks DAMAGE or XTEST");
+        pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+        XSelectInput(display, root, SubstructureNotifyMask);
+        XSync(display, False);
+    }
+
+    std::string Map(long pid)
+    {
+        const std::int64_t until = Now() + GiveUpNs;
+        for (;;) {
+            for (auto m = maps.begin(); m != maps.end(); ++m)
+                if (m->pid == pid) {
+                    const Mapped found = *m;
+                    maps.erase(m);
+                    Watch(found.window);
+                    return std::to_string(found.window) + " " + std::to_string(found.at);
+                }
+            if (!Pump(until))
+                return "none";
+        }
+    }
+
+    std::string ForgetDamage()
+    {
+        XSync(display, False);
+        Drain();
+        damagedAt = 0;
+        return "ok";
+    }
+
+    std::string Damage()
+    {
+        const std::int64_t until = Now() + GiveUpNs;
+        while (damagedAt == 0)
+            if (!Pump(until))
+                return "none";
+        return std::to_string(damagedAt);
+    }
+
+    std::string Quiet(std::int64_t ms)
+    {
+        const std::int64_t until = Now() + GiveUpNs;
+        std::int64_t last = Now();
+        while (Now() - last < ms * 1'000'000) {
+            damagedAt = 0;
+            if (!Pump(std::min(until, last + ms * 1'000'000)) && Now() >= until)
+                return "none";
+            if (damagedAt != 0)
+                last = damagedAt;
+        }
+        return "ok";
+    }
+
+    std::string Move(int x, int y)
+    {
+        int rootX = 0;
+        int rootY = 0;
+        Window child = None;
+        XTranslateCoordinates(display, watched, root, x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+        XSync(display, False);
+        return "ok";
+    }
+
+    std::string Click(int x, int y)
+    {
+        Move(x, y);
+        const std::int64_t at = Now();
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        XFlush(display);
+        return std::to_string(at);
+    }
+
+private:
+    Display* display;
+    Window root;
+    Atom pidAtom = None;
+    int damageEvent = 0;
+    std::deque<Mapped> maps;
+    Window watched = None;
+    ::Damage damage = None;
+    std::int64_t damagedAt = 0;
+
+    void Watch(Window window)
+    {
+        if (damage != None)
+            XDamageDestroy(display, damage);
+        watched = window;
+        damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+        XSync(display, False);
+        Drain();
+        damagedAt = 0;
+    }
+
+    long PidOf(Window window)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        long pid = 0;
+        if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && count == 1 && format == 32)
+            pid = *reinterpret_cast<long*>(data);
+        if (data)
+            XFree(data);
+        return pid;
+    }
+
+    void Handle(const XEvent& event, std::int64_t at)
+    {
+        if (event.type == MapNotify && event.xmap.event == root && !event.xmap.override_redirect) {
+            maps.push_back({event.xmap.window, PidOf(event.xmap.window), at});
+        } else if (event.type == damageEvent + XDamageNotify) {
+            const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            if (notify.damage == damage) {
+                if (damagedAt == 0)
+                    damagedAt = at;
+                // Report non-empty damage only once until it is taken away again.
+                XDamageSubtract(display, damage, None, None);
+            }
+        }
+    }
+
+    void Drain()
+    {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            Handle(event, Now());
+        }
+    }
+
+    // Handles the events that arrive before until; false when none came.
+    bool Pump(std::int64_t until)
+    {
+        if (XPending(display)) {
+            Drain();
+            return true;
+        }
+        const std::int64_t left = until - Now();
+        if (left <= 0)
+            return false;
+        pollfd ready{ConnectionNumber(display), POLLIN, 0};
+        if (::poll(&ready, 1, int(left / 1'000'000) + 1) != 1)
+            return false;
+        const std::int64_t at = Now();
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            Handle(event, at);
+        }
+        return true;
+    }
+};
+
+// A window that goes away takes its damage object along; the errors that follow are expected.
+int IgnoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+} // namespace
+
+int main()
+{
+    XSetErrorHandler(IgnoreError);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "xprobe: cannot open the display\n");
+        return 1;
+    }
+    try {
+        Probe probe(display);
+        std::cout << "ready" << std::endl;
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            std::istringstream words(line);
+            std::string command;
+            words >> command;
+            long a = 0;
+            long b = 0;
+            std::string answer = "unknown command";
+            if (command == "map" && words >> a)
+                answer = probe.Map(a);
+            else if (command == "watch")
+                answer = probe.ForgetDamage();
+            else if (command == "damage")
+                answer = probe.Damage();
+            else if (command == "quiet" && words >> a)
+                answer = probe.Quiet(a);
+            else if (command == "move" && words >> a >> b)
+                answer = probe.Move(int(a), int(b));
+            else if (command == "click" && words >> a >> b)
+                answer = probe.Click(int(a), int(b));
+            std::cout << answer << std::endl;
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "xprobe: %s\n", error.what());
+        return 1;
+    }
+    XCloseDisplay(display);
+    return 0;
+}
