@@ -14,9 +14,10 @@ ensure_packages() {
 }
 
 # What building LumaDuel needs.
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation2)
-# What the tests need besides: an X server, X input, screenshots, and Xlib to close a window.
-TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev)
+BUILD_PACKAGES=(cmake make g++ pkgconf qt6-base-dev libavahi-client-dev fonts-liberation2)
+# What the tests need besides: an X server, X input, screenshots, Xlib to close a window, and
+# for two machines in network namespaces their links, message buses and Avahi daemons.
+TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev iproute2 dbus avahi-daemon)
 
 # Configures and builds into build/, using every core.
 build_lumaduel() {

@@ -3,6 +3,7 @@
 
 #include "classes/StringList.h"
 #include "classes/SysUtils.h"
+#include "discovery/Discovery.h"
 #include "forms/ComCtrls.h"
 #include "forms/ExtCtrls.h"
 #include "forms/Form.h"
@@ -41,6 +42,9 @@ public:
     TGroupBox* ScoreBox;
     TUpDown* UpDownScores;
 
+    // Beside the resource: the other copies on the local network.
+    TServiceDiscovery* Finder;
+
     // Published event handlers, bound to the components by the resource.
     void FormMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void bConnectClick(TObject* Sender);
@@ -56,6 +60,7 @@ public:
     void TimerTimer(TObject* Sender);
     void bScoresClick(TObject* Sender);
     void UpDownScoresClick(TObject* Sender, TUDBtnType Button);
+    void FinderChange(TObject* Sender);
 
 private:
     // The window's resource: creates every control with its settings and binds the handlers.
@@ -88,6 +93,8 @@ private:
     // Network (net/)
     void StartListening();
     void ActOnMessage(const String& T);
+    void StartFinding();
+    String StatusBarHint();
 
     std::uint8_t Mode;
     TCells LocPattern;

@@ -1,6 +1,7 @@
 // LumaDuel's entry routine: the application object, the board window and the message loop.
 #include "forms/Application.h"
 #include "classes/CommandLine.h"
+#include "net/FoundCopies.h"
 #include "net/Ports.h"
 #include "window/GameBoard.h"
 
@@ -10,8 +11,10 @@ int main(int argc, char** argv)
 {
     const auto options = ParseCommandLine(
         argc, argv, LUMADUEL_VERSION, "A puzzle duel for two players over one TCP connection.",
-        {{"port", "N", "Listen on port N, and connect to N when the host names no port.", DefaultGamePort}});
+        {{"port", "N", "Listen on port N, and connect to N when the host names no port.", DefaultGamePort},
+         {"no-discovery", "", "Do not announce this copy on the local network, nor list the copies found there.", ""}});
     GamePort = options.at("port");
+    FindCopiesOnNetwork = options.at("no-discovery").empty();
     if (!IsPortNumber(GamePort)) {
         std::fprintf(stderr, "lumaduel: --port takes a number from 1 to 65535, not '%s'\n", GamePort.c_str());
         return 1;

@@ -24,7 +24,9 @@ std::map<String, String> ParseCommandLine(int argc, char** argv, const String& v
     parser.process(application);
 
     std::map<String, String> values;
-    for (const TCommandLineOption& option : options)
-        values[option.Name] = parser.value(QString::fromStdString(option.Name)).toStdString();
+    for (const TCommandLineOption& option : options) {
+        const QString name = QString::fromStdString(option.Name);
+        values[option.Name] = option.ValueName.empty() ? (parser.isSet(name) ? "1" : "") : parser.value(name).toStdString();
+    }
     return values;
 }

@@ -13,7 +13,8 @@ struct TCommandLineOption {
     String DefaultValue;
 };
 
-// The value of every option, by name. --help and --version print their text and end the
+// The value of every option, by name; an option without a ValueName is a switch, "1" when
+// given and empty otherwise. --help and --version print their text and end the
 // program with exit code 0; an unknown option or a missing value prints why and ends it
 // with exit code 1.
 std::map<String, String> ParseCommandLine(int argc, char** argv, const String& version, const String& description,

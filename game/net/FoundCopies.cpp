@@ -1,0 +1,24 @@
+// Texts for copies found on the network and for this copy's own addresses.
+#include "net/FoundCopies.h"
+
+bool FindCopiesOnNetwork = false;
+
+String FoundCopyCaption(const String& name)
+{
+    return name + " (found on the network)";
+}
+
+String FoundCopyHost(const String& address, int port)
+{
+    return address + ":" + IntToStr(port);
+}
+
+String OwnAddressesText(const std::vector<String>& addresses, const String& port)
+{
+    if (addresses.empty())
+        return "This machine has no network address; LumaDuel listens on port " + port;
+    String text = "Others connect to this machine at ";
+    for (std::size_t i = 0; i < addresses.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == addresses.size() ? " or " : ", ") + addresses[i] + ":" + port;
+    return text;
+}
