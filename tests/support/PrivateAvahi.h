@@ -2,6 +2,7 @@
 // namespace or a named one), running its own D-Bus system bus and Avahi daemon.
 #pragma once
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -108,13 +109,17 @@ public:
         avahi.waitForFinished(SetUpPatience);
     }
 
-    // Starts program inside the machine with its bus as the system bus.
-    void Launch(QProcess& process, QStringList command, QProcessEnvironment environment = Environment()) const
+    // Starts a program inside the machine with its bus as the system bus, in the process's
+    // working directory (entering a mount namespace would leave it at the root otherwise).
+    void Launch(QProcess& process, const QStringList& command, QProcessEnvironment environment = Environment()) const
     {
         environment.insert("DBUS_SYSTEM_BUS_ADDRESS", busAddress);
         process.setProcessEnvironment(environment);
         DieWithTest(process);
-        process.start("nsenter", entry + command);
+        // Changed into inside the namespace: a directory opened outside it stays on the outer
+        // mounts, where renaming a file into it fails.
+        const QString wd = process.workingDirectory().isEmpty() ? QDir::currentPath() : process.workingDirectory();
+        process.start("nsenter", entry + QStringList{"sh", "-c", "cd \"$0\" && exec \"$@\"", wd} + command);
     }
 
     QString BusAddress() const { return busAddress; }
