@@ -13,12 +13,17 @@ String FoundCopyHost(const String& address, int port)
     return address + ":" + IntToStr(port);
 }
 
-String OwnAddressesText(const std::vector<String>& addresses, const String& port)
+String OwnAddressesText(const std::vector<String>& addresses, const String& port, const String& listedAs)
 {
-    if (addresses.empty())
-        return "This machine has no network address; LumaDuel listens on port " + port;
-    String text = "Others connect to this machine at ";
-    for (std::size_t i = 0; i < addresses.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == addresses.size() ? " or " : ", ") + addresses[i] + ":" + port;
+    String text;
+    if (addresses.empty()) {
+        text = "This machine has no network address; LumaDuel listens on port " + port;
+    } else {
+        text = "Others connect to this machine at ";
+        for (std::size_t i = 0; i < addresses.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == addresses.size() ? " or " : ", ") + addresses[i] + ":" + port;
+    }
+    if (!listedAs.empty())
+        text += "; their host lists show this copy as " + listedAs;
     return text;
 }

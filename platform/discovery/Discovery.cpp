@@ -384,7 +384,8 @@ std::vector<TFoundService> TServiceDiscovery::Found() const
     // A copy seen on several links is listed once, at an address another machine could use too.
     const auto loopback = [](const TFoundService& service) { return service.Address.starts_with("127."); };
     std::vector<TFoundService> services;
-    for (const auto& [key, service] : impl->found) {
+    for (const auto& entry : impl->found) {
+        const TFoundService& service = entry.second;
         const auto listed = std::find_if(services.begin(), services.end(),
                                          [&](const TFoundService& other) { return other.Name == service.Name; });
         if (listed == services.end())

@@ -90,12 +90,16 @@ private slots:
 
     void foundCopyIsListedPickedAndLeaves();
     void daemonThatRestartsIsFoundAgain();
-    void withoutTheDaemonNothingChanges_data();
-    void withoutTheDaemonNothingChanges();
+    void copyWithoutDiscoveryIsNotListed();
+    void withoutTheDaemonTheBoardIsAsBefore();
+    void withoutTheDaemonTheProgramSaysNothing_data();
+    void withoutTheDaemonTheProgramSaysNothing();
 
 private:
-    // A second copy on a machine named host, on port, in this namespace and on this bus.
-    void StartFarCopy(QProcess& copy, const QString& host, quint16 port);
+    // A second copy on a machine named host, on port, in this namespace and on this machine's
+    // bus unless told another; what it prints is kept in copy.
+    void StartFarCopy(QProcess& copy, const QString& host, quint16 port, const QStringList& options = {},
+                      const QString& bus = QString());
     String FarCaption(const QString& host) const;
 
     QString whyNot;
@@ -130,17 +134,21 @@ void FoundCopiesTest::cleanup()
     FindCopiesOnNetwork = false;
 }
 
-void FoundCopiesTest::StartFarCopy(QProcess& copy, const QString& host, quint16 port)
+void FoundCopiesTest::StartFarCopy(QProcess& copy, const QString& host, quint16 port, const QStringList& options,
+                                   const QString& bus)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("DBUS_SYSTEM_BUS_ADDRESS", machine->BusAddress());
+    environment.insert("DBUS_SYSTEM_BUS_ADDRESS", bus.isEmpty() ? machine->BusAddress() : bus);
     copy.setProcessEnvironment(environment);
-    copy.setWorkingDirectory(farDir.path());
-    copy.setProcessChannelMode(QProcess::ForwardedChannels);
+    const QString dir = farDir.filePath(host);
+    QVERIFY(QDir().mkpath(dir));
+    copy.setWorkingDirectory(dir);
+    copy.setProcessChannelMode(QProcess::MergedChannels);
     PrivateNetwork::DieWithTest(copy);
-    copy.start("unshare", {"--uts", "sh", "-c", "hostname \"$0\" && exec \"$@\"", host, LUMADUEL_BINARY, "--port",
-                           QString::number(port)});
+    copy.start("unshare", QStringList{"--uts", "sh", "-c", "hostname \"$0\" && exec \"$@\"", host, LUMADUEL_BINARY,
+                                      "--port", QString::number(port)} +
+                              options);
     QVERIFY(copy.waitForStarted());
 }
 
@@ -154,8 +162,9 @@ void FoundCopiesTest::foundCopyIsListedPickedAndLeaves()
     const QByteArray history = "1\r\n0\r\n0\r\noldhost\r\n";
     harness->WriteFile(HistoryFileName, history);
     TGameBoard& board = harness->Create();
-    // This copy is announced too, and never lists itself.
-    QTRY_VERIFY_WITH_TIMEOUT(!board.Finder->AnnouncedName().empty(), 10000);
+    // This copy is announced too, never lists itself, and tells the player its name.
+    QTRY_COMPARE_WITH_TIMEOUT(board.Finder->AnnouncedName(), TServiceDiscovery::LocalName(), 10000);
+    QVERIFY(board.StatusBar1->Hint().ends_with("; their host lists show this copy as " + TServiceDiscovery::LocalName()));
 
     QProcess far;
     const quint16 farPort = BoardHarness::FreePort();
@@ -219,22 +228,38 @@ void FoundCopiesTest::daemonThatRestartsIsFoundAgain()
     QVERIFY(far.waitForFinished());
 }
 
-void FoundCopiesTest::withoutTheDaemonNothingChanges_data()
+void FoundCopiesTest::copyWithoutDiscoveryIsNotListed()
 {
-    QTest::addColumn<bool>("busRuns");
-    QTest::newRow("no message bus") << false;
-    QTest::newRow("a message bus without avahi-daemon") << true;
+    TGameBoard& board = harness->Create();
+    QProcess quiet;
+    const quint16 quietPort = BoardHarness::FreePort();
+    StartFarCopy(quiet, "quiet", quietPort, {"--no-discovery"});
+    // Its window is built and its event loop runs once it has remembered a peer; a copy that
+    // announced itself would have done so by then.
+    QTcpSocket peer;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            if (peer.state() == QAbstractSocket::UnconnectedState)
+                peer.connectToHost(QHostAddress::LocalHost, quietPort);
+            return QFile::exists(farDir.filePath("quiet/lumaduel.dat"));
+        },
+        10000));
+
+    QProcess loud;
+    const quint16 loudPort = BoardHarness::FreePort();
+    StartFarCopy(loud, "loud", loudPort);
+    const std::vector<TComboSuggestion> onlyLoud = {
+        {FarCaption("loud"), FoundCopyHost(LanAddress.toStdString(), loudPort)}};
+    QTRY_VERIFY_WITH_TIMEOUT(board.eHost->Suggestions() == onlyLoud, 10000);
+    for (QProcess* copy : {&quiet, &loud}) {
+        copy->terminate();
+        QVERIFY(copy->waitForFinished());
+    }
 }
 
-void FoundCopiesTest::withoutTheDaemonNothingChanges()
+void FoundCopiesTest::withoutTheDaemonTheBoardIsAsBefore()
 {
-    QFETCH(bool, busRuns);
-    const QByteArray bus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
-    if (busRuns)
-        machine->StopAvahi();
-    else
-        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + harness->FilePath("no-bus").toUtf8());
-
+    machine->StopAvahi();
     QByteArray printed;
     {
         StderrCapture capture;
@@ -246,14 +271,45 @@ void FoundCopiesTest::withoutTheDaemonNothingChanges()
         QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Session Closed"));
         QVERIFY(board.eHost->Suggestions().empty());
         QVERIFY(board.Finder->AnnouncedName().empty());
+        QVERIFY(!board.StatusBar1->Hint().ends_with(TServiceDiscovery::LocalName()));
         QVERIFY(harness->messages.empty());
         harness->Destroy();
         printed = capture.Text();
     }
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus);
+    machine->StartAvahi();
+    QCOMPARE(QString::fromLocal8Bit(printed), QString());
+}
+
+void FoundCopiesTest::withoutTheDaemonTheProgramSaysNothing_data()
+{
+    QTest::addColumn<bool>("busRuns");
+    QTest::newRow("no message bus") << false;
+    QTest::newRow("a message bus without avahi-daemon") << true;
+}
+
+void FoundCopiesTest::withoutTheDaemonTheProgramSaysNothing()
+{
+    QFETCH(bool, busRuns);
+    if (busRuns)
+        machine->StopAvahi();
+    QProcess copy;
+    const quint16 port = BoardHarness::FreePort();
+    const QString host = busRuns ? "busonly" : "nobus";
+    StartFarCopy(copy, host, port, {}, busRuns ? machine->BusAddress() : "unix:path=" + farDir.filePath("no-bus"));
+    // Once it has taken a peer and remembered it, its window and event loop have run.
+    QTcpSocket peer;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            if (peer.state() == QAbstractSocket::UnconnectedState)
+                peer.connectToHost(QHostAddress::LocalHost, port);
+            return QFile::exists(farDir.filePath(host + "/lumaduel.dat"));
+        },
+        10000));
+    copy.terminate();
+    QVERIFY(copy.waitForFinished());
     if (busRuns)
         machine->StartAvahi();
-    QCOMPARE(QString::fromLocal8Bit(printed), QString());
+    QCOMPARE(QString::fromLocal8Bit(copy.readAll()), QString());
 }
 
 BOARD_TEST_MAIN(FoundCopiesTest)

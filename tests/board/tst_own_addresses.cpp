@@ -77,24 +77,34 @@ void OwnAddressesTest::initTestCase()
 void OwnAddressesTest::addressesText_data()
 {
     QTest::addColumn<QStringList>("addresses");
+    QTest::addColumn<QString>("listedAs");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("none") << QStringList() << "This machine has no network address; LumaDuel listens on port 19";
-    QTest::newRow("one") << QStringList{"192.0.2.4"} << "Others connect to this machine at 192.0.2.4:19";
-    QTest::newRow("two") << QStringList{"192.0.2.4", "10.1.2.3"}
+    QTest::newRow("none") << QStringList() << ""
+                          << "This machine has no network address; LumaDuel listens on port 19";
+    QTest::newRow("one") << QStringList{"192.0.2.4"} << "" << "Others connect to this machine at 192.0.2.4:19";
+    QTest::newRow("two") << QStringList{"192.0.2.4", "10.1.2.3"} << ""
                          << "Others connect to this machine at 192.0.2.4:19 or 10.1.2.3:19";
-    QTest::newRow("three") << QStringList{"192.0.2.4", "10.1.2.3", "172.16.0.9"}
+    QTest::newRow("three") << QStringList{"192.0.2.4", "10.1.2.3", "172.16.0.9"} << ""
                            << "Others connect to this machine at 192.0.2.4:19, 10.1.2.3:19 or 172.16.0.9:19";
+    QTest::newRow("listed on the network")
+        << QStringList{"192.0.2.4"} << "ann@desk"
+        << "Others connect to this machine at 192.0.2.4:19; their host lists show this copy as ann@desk";
+    QTest::newRow("listed, without an address")
+        << QStringList() << "ann@desk #2"
+        << "This machine has no network address; LumaDuel listens on port 19; their host lists show this copy as "
+           "ann@desk #2";
 }
 
 void OwnAddressesTest::addressesText()
 {
     QFETCH(QStringList, addresses);
+    QFETCH(QString, listedAs);
     QFETCH(QString, text);
     std::vector<String> list;
     for (const QString& address : addresses)
         list.push_back(address.toStdString());
-    QCOMPARE(QString::fromStdString(OwnAddressesText(list, "19")), text);
+    QCOMPARE(QString::fromStdString(OwnAddressesText(list, "19", listedAs.toStdString())), text);
 }
 
 void OwnAddressesTest::tooltipShowsOwnAddressesWhileNobodyIsConnected()
