@@ -199,7 +199,7 @@ struct TServiceDiscovery::Impl {
             avahi_client_free(old);
     }
 
-    // Drops the browser, the lookups and what they found; the client frees them with itself.
+    // Drops the browser, the lookups under way and what they found.
     void Forget()
     {
         for (auto& entry : resolving)
