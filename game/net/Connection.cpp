@@ -29,6 +29,24 @@ String ListeningAdvice(int error)
     }
 }
 
+// "Connect Failed", then why in the player's words, where the error code tells.
+String ConnectFailedText(int error)
+{
+    switch (error) {
+    case SocketHostNotFound:
+        return "Connect Failed: host name not found";
+    case ECONNREFUSED:
+        return "Connect Failed: connection refused (no copy listening on that port)";
+    case ETIMEDOUT:
+        return "Connect Failed: no answer";
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+        return "Connect Failed: network unreachable";
+    default:
+        return "Connect Failed";
+    }
+}
+
 } // namespace
 
 void TGameBoard::StartListening()
@@ -58,6 +76,9 @@ void TGameBoard::bConnectClick(TObject*)
         InPlaySock->SetAddr(target.Host);
         InPlaySock->SetPort(target.Port);
         InPlaySock->Connect();
+    } catch (const ESocketException& error) {
+        StatusBar1->SetSimpleText(ConnectFailedText(error.ErrorCode));
+        bConnect->SetEnabled(true);
     } catch (const std::exception&) {
         StatusBar1->SetSimpleText("Connect Failed");
         bConnect->SetEnabled(true);
@@ -68,7 +89,7 @@ void TGameBoard::InPlaySockSessionConnected(TObject*, std::uint16_t Error)
 {
     // An attempt that never stood is a failure to connect, not a session that closed.
     if (Error != 0) {
-        StatusBar1->SetSimpleText("Connect Failed");
+        StatusBar1->SetSimpleText(ConnectFailedText(Error));
         bConnect->SetEnabled(true);
         return;
     }

@@ -45,4 +45,5 @@ TGameBoard::TGameBoard(TComponent* Owner) : TForm(Owner)
     CreateBoards();
     CreateScoreLabels();
     StartListening();
+    StartFinding();
 }

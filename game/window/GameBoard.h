@@ -3,6 +3,7 @@
 
 #include "classes/StringList.h"
 #include "classes/SysUtils.h"
+#include "discovery/Discovery.h"
 #include "forms/CellGrid.h"
 #include "forms/ComCtrls.h"
 #include "forms/ExtCtrls.h"
@@ -52,6 +53,8 @@ public:
     // cells. A key press on a cell comes to FormMouseUp as a mouse release over it.
     TCellGrid* LocBoard;
     TCellGrid* AwayBoard;
+    // Beside the resource: the other copies on the local network.
+    TServiceDiscovery* Finder;
 
     // Published event handlers, bound to the components by the resource.
     void FormMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -68,6 +71,7 @@ public:
     void TimerTimer(TObject* Sender);
     void bScoresClick(TObject* Sender);
     void UpDownScoresClick(TObject* Sender, TUDBtnType Button);
+    void FinderChange(TObject* Sender);
 
 private:
     // The window's resource: creates every control with its settings and binds the handlers.
@@ -102,6 +106,8 @@ private:
     // Network (net/)
     void StartListening();
     void ActOnMessage(const String& T);
+    void StartFinding();
+    String StatusBarHint();
 
     std::uint8_t Mode;
     TCells LocPattern;

@@ -143,6 +143,7 @@ void TGameBoard::CreateControls()
     ScoreBox->SetVisible(false);
 
     StatusBar1 = Create<TStatusBar>(this, StatusBar1Bounds);
+    StatusBar1->OnHint = [this] { return StatusBarHint(); };
 
     bConnect = CreateButton(this, bConnectBounds, "Connect", true, &TGameBoard::bConnectClick);
     bSend = CreateButton(this, bSendBounds, "Send", false, &TGameBoard::bSendClick);
@@ -164,6 +165,9 @@ void TGameBoard::CreateControls()
     ListenSock->OnSessionAvailable = [this](TObject* sender, std::uint16_t error) {
         ListenSockSessionAvailable(sender, error);
     };
+
+    Finder = new TServiceDiscovery(this);
+    Finder->OnChange = [this](TObject* sender) { FinderChange(sender); };
 
     InPlaySock = CreateSocket(this, "", "20");
     InPlaySock->OnSessionConnected = [this](TObject* sender, std::uint16_t error) {

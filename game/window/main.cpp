@@ -2,6 +2,7 @@
 // the message loop.
 #include "forms/Application.h"
 #include "classes/CommandLine.h"
+#include "net/FoundCopies.h"
 #include "net/Ports.h"
 #include "records/HistoryFile.h"
 #include "window/GameBoard.h"
@@ -25,6 +26,7 @@ TCommandLine ReadCommandLine(int argc, char** argv)
              "Keep the history in lumaduel.dat in $XDG_STATE_HOME/lumaduel (by default "
              "~/.local/state/lumaduel), made when missing; the desktop menu starts LumaDuel so.",
              ""},
+            {"no-discovery", "", "Do not announce this copy on the local network, nor list the copies found there.", ""},
         },
         {{"host", "Connect to HOST at once, on PORT or else the listening port, as Connect does.",
           "[HOST[:PORT]]"}});
@@ -53,6 +55,7 @@ int main(int argc, char** argv)
 {
     const TCommandLine commandLine = ReadCommandLine(argc, argv);
     GamePort = commandLine.Values.at("port");
+    FindCopiesOnNetwork = commandLine.Values.at("no-discovery").empty();
     if (!IsPortNumber(GamePort)) {
         std::fprintf(stderr, "lumaduel: --port takes a number from 1 to 65535, not '%s'\n", GamePort.c_str());
         return EXIT_FAILURE;

@@ -5,8 +5,10 @@
 #include "Application.h"
 #include "Widgets.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -31,6 +33,20 @@ protected:
         painter.setPen(ToQColor(clWindowText));
         painter.drawText(rect().adjusted(TextMargin, 0, -TextMargin, 0), Qt::AlignLeft | Qt::AlignVCenter,
                          ToQString(bar->simpleText));
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return TGraphicWidget::event(event);
+        String text;
+        Application->Guard(TEventSource::Input, [&] { text = bar->Hint(); });
+        const QString hint = ToQString(text);
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), hint, this);
+        return true;
     }
 
 private:

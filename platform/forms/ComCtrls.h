@@ -15,6 +15,11 @@ public:
     const String& SimpleText() const { return simpleText; }
     void SetSimpleText(const String& text);
 
+    // Asked for the tooltip's text each time the mouse rests on the bar, so it is never stale;
+    // an empty text shows no tooltip.
+    std::function<String()> OnHint;
+    String Hint() const { return OnHint ? OnHint() : String(); }
+
 private:
     String simpleText;
     friend class TStatusBarWidget;

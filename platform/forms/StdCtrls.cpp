@@ -145,7 +145,7 @@ QComboBox& TComboItems::Combo() const
 
 int TComboItems::Count() const
 {
-    return Combo().count();
+    return Combo().count() - int(owner.suggestions.size());
 }
 
 String TComboItems::Strings(int index) const
@@ -183,6 +183,33 @@ TComboBox::TComboBox(TComponent* owner) : TControl(owner, new QComboBox), items(
     auto* combo = static_cast<QComboBox*>(Widget());
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // A suggestion's caption is not what goes in the box: once Qt has put it there, it is replaced.
+    QObject::connect(combo, &QComboBox::activated, combo, [this](int index) { Picked(index); });
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this](int index) { Picked(index); });
+}
+
+void TComboBox::SetSuggestions(const std::vector<TComboSuggestion>& list)
+{
+    if (list == suggestions)
+        return;
+    QComboBox& combo = *static_cast<QComboBox*>(Widget());
+    KeepText keep(combo);
+    const int first = items.Count();
+    while (combo.count() > first)
+        combo.removeItem(first);
+    suggestions.clear();
+    for (const TComboSuggestion& suggestion : list) {
+        combo.addItem(ToQString(suggestion.Caption));
+        suggestions.push_back(suggestion);
+    }
+}
+
+void TComboBox::Picked(int index)
+{
+    const int suggestion = index - items.Count();
+    if (index < 0 || suggestion < 0 || suggestion >= int(suggestions.size()))
+        return;
+    static_cast<QComboBox*>(Widget())->setEditText(ToQString(suggestions[std::size_t(suggestion)].Text));
 }
 
 String TComboBox::Text() const

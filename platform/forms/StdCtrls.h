@@ -5,6 +5,7 @@
 #include "classes/SysUtils.h"
 
 #include <functional>
+#include <vector>
 
 class QComboBox;
 
@@ -81,6 +82,15 @@ private:
     friend class TComboBox;
 };
 
+// A suggestion listed below a combo box's items: what the list shows, and the text that fills
+// the box when it is picked.
+struct TComboSuggestion {
+    String Caption;
+    String Text;
+
+    bool operator==(const TComboSuggestion&) const = default;
+};
+
 // An editable drop-down combo box: a text and a list of items to pick from.
 class TComboBox : public TControl {
 public:
@@ -94,8 +104,16 @@ public:
     // on their own.
     void SetAccessibleName(const String& name) override;
 
+    // Replaces the suggestions, which the drop-down lists after Items; they are no part of
+    // Items, and the typed text stays as it is.
+    void SetSuggestions(const std::vector<TComboSuggestion>& list);
+    const std::vector<TComboSuggestion>& Suggestions() const { return suggestions; }
+
 private:
+    void Picked(int index);
+
     TComboItems items;
+    std::vector<TComboSuggestion> suggestions;
     friend class TComboItems;
 };
 

@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -64,7 +65,7 @@ int ErrorCodeOf(QAbstractSocket::SocketError error)
     case QAbstractSocket::RemoteHostClosedError:
         return 0;
     case QAbstractSocket::HostNotFoundError:
-        return EHOSTUNREACH;
+        return SocketHostNotFound;
     case QAbstractSocket::SocketAccessError:
         return EACCES;
     case QAbstractSocket::SocketTimeoutError:
@@ -95,7 +96,17 @@ protected:
 } // namespace
 
 struct TWSocket::Impl {
-    explicit Impl(TWSocket& self) : self(self) {}
+    explicit Impl(TWSocket& self) : self(self)
+    {
+        attemptTimer.setSingleShot(true);
+        attemptTimer.setInterval(ConnectTimeoutMs);
+        QObject::connect(&attemptTimer, &QTimer::timeout, &context, [this] {
+            if (state == TSocketState::wsConnecting && !reachedConnected && attemptError == 0) {
+                attemptError = ETIMEDOUT;
+                Schedule();
+            }
+        });
+    }
     ~Impl() { Shutdown(); }
 
     TWSocket& self;
@@ -113,6 +124,8 @@ struct TWSocket::Impl {
     std::deque<qintptr> pending;
 
     QTcpSocket* conn = nullptr;
+    // Ends an attempt that hears nothing, where the system would wait for minutes.
+    QTimer attemptTimer;
     // Changes whenever the connection is dropped, so a loop raising events can tell that a
     // handler closed or replaced the connection under it.
     unsigned generation = 0;
@@ -273,6 +286,7 @@ struct TWSocket::Impl {
     void Drop()
     {
         ++generation;
+        attemptTimer.stop();
         if (QTcpSocket* old = std::exchange(conn, nullptr)) {
             old->disconnect();
             old->abort();
@@ -456,6 +470,7 @@ void TWSocket::Connect()
     impl->Drop();
     impl->conn = impl->NewConnection();
     impl->state = TSocketState::wsConnecting;
+    impl->attemptTimer.start();
     // Qt looks a name up on a thread of its own; the outcome comes back through Step.
     impl->conn->connectToHost(ToQString(host), port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
 }

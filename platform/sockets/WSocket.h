@@ -15,8 +15,13 @@ enum class TSocketState { wsClosed, wsConnecting, wsConnected, wsListening };
 using TSocket = std::intptr_t;
 
 // Every event passes the socket and an error code: 0, or the errno value of what went wrong
-// (EHOSTUNREACH for a host name that could not be looked up).
+// (ETIMEDOUT for an attempt that had no answer within ConnectTimeoutMs), or SocketHostNotFound.
 using TSessionEvent = std::function<void(TObject* sender, std::uint16_t error)>;
+
+// The error code of an attempt whose host name could not be looked up; no errno value says that.
+constexpr std::uint16_t SocketHostNotFound = 11001;
+// How long an attempt, name lookup included, may wait for an answer before it gives up.
+constexpr int ConnectTimeoutMs = 10000;
 
 // A failure of the socket layer; ErrorCode is the system's errno value, or 0.
 class ESocketException : public Exception {

@@ -422,6 +422,16 @@ public:
 
     void Click(const QRect& control) { Click(control.center()); }
 
+    // Clicks every top cell that one press would light, so the pattern is solved by that press.
+    void DrawSolvedBy(QPoint press)
+    {
+        const TCells lit = PressedOn(press.x(), press.y());
+        for (int cx = 0; cx < Layout::BoardSize; ++cx)
+            for (int cy = 0; cy < Layout::BoardSize; ++cy)
+                if (lit[CellIndex(cx, cy)])
+                    Click(Layout::TopCell(cx, cy));
+    }
+
     // Clicks in another window of this copy, such as a drop-down list.
     void ClickIn(const TopLevel& window, QPoint at)
     {

@@ -32,16 +32,6 @@ class GameTest : public QObject {
 
     std::unique_ptr<XServer> x;
 
-    // Clicks every cell that one press would light, so the pattern is solved by that press.
-    static void Draw(LumaDuel& copy, QPoint press)
-    {
-        const TCells lit = PressedOn(press.x(), press.y());
-        for (int cx = 0; cx < Layout::BoardSize; ++cx)
-            for (int cy = 0; cy < Layout::BoardSize; ++cy)
-                if (lit[CellIndex(cx, cy)])
-                    copy.Click(Layout::TopCell(cx, cy));
-    }
-
     // Starts both copies, B's board beside A's, and has B's player connect to A.
     static bool LaunchAndConnect(LumaDuel& a, LumaDuel& b)
     {
@@ -103,8 +93,8 @@ private slots:
         });
 
         // Each draws a pattern of one press; the indicators call it solvable and Send is usable.
-        Draw(a, aPress);
-        Draw(b, bPress);
+        a.DrawSolvedBy(aPress);
+        b.DrawSolvedBy(bPress);
         AWAIT([&](const QImage& s) {
             QString problems;
             for (const auto& [copy, press, name] : {std::tuple{&a, aPress, "A"}, {&b, bPress, "B"}}) {
@@ -254,7 +244,7 @@ private slots:
         QVERIFY(LaunchAndConnect(a, b));
         AWAIT([&](const QImage& s) { return a.ButtonIs(s, Layout::bAccept, true, "A's Accept"); });
         a.Click(Layout::bAccept);
-        Draw(a, QPoint(2, 2));
+        a.DrawSolvedBy(QPoint(2, 2));
         AWAIT([&](const QImage& s) { return a.TopBoardShows(s, PressedOn(2, 2)); });
         QTRY_VERIFY_WITH_TIMEOUT(!b.History().isEmpty(), Patience);
 

@@ -1,0 +1,28 @@
+// The board's side of finding copies on the network: announcing this one, listing the others,
+// and telling the player where this copy can be reached.
+#include "window/GameBoard.h"
+
+#include "net/FoundCopies.h"
+#include "net/Ports.h"
+#include "sockets/LocalAddresses.h"
+
+void TGameBoard::StartFinding()
+{
+    if (FindCopiesOnNetwork)
+        Finder->Start(GameServiceType, TServiceDiscovery::LocalName(), StrToInt(GamePort));
+}
+
+void TGameBoard::FinderChange(TObject*)
+{
+    std::vector<TComboSuggestion> suggestions;
+    for (const TFoundService& copy : Finder->Found())
+        suggestions.push_back({FoundCopyCaption(copy.Name), FoundCopyHost(copy.Address, copy.Port)});
+    eHost->SetSuggestions(suggestions);
+}
+
+String TGameBoard::StatusBarHint()
+{
+    if (InPlaySock->State() != TSocketState::wsClosed)
+        return "";
+    return OwnAddressesText(LocalIPv4Addresses(), GamePort, Finder->AnnouncedName());
+}
