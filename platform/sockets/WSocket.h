@@ -63,6 +63,9 @@ public:
     // Queues the bytes of text after those of earlier sends and returns their count. Raises
     // ESocketException when the socket is not connected.
     int SendStr(const String& text);
+    // Hands the queued bytes to the system now, as many as it takes without waiting, so that a
+    // Close right after them does not drop them.
+    void Flush();
     // The peer's dotted IPv4 address, or "error" when not connected.
     String GetPeerAddr() const;
 

@@ -1,0 +1,333 @@
+// The partner's play: its puzzle at the start of each game, the board's messages in their phase,
+// its finish after a human-like while, and a request for another game once both have finished.
+#include "Partner.h"
+
+#include "forms/Application.h"
+#include "match/SolveTime.h"
+#include "net/Messages.h"
+#include "net/Ports.h"
+#include "puzzle/Solver.h"
+#include "records/ScoreRows.h"
+#include "sockets/FreePort.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+constexpr const char* AnyAddress = "0.0.0.0";
+constexpr const char* AnyPort = "0";
+constexpr int ReceiveBufferSize = 4096;
+// A port found free may be taken before we bind it; then another one is tried.
+constexpr int PortAttempts = 20;
+constexpr int MillisecondsPerHundredth = 10;
+// What an error quotes of the bytes it is about.
+constexpr std::size_t QuotedLength = 32;
+
+String Quoted(const String& text)
+{
+    String quoted = "\"";
+    for (const unsigned char c : text.substr(0, QuotedLength)) {
+        if (c >= ' ' && c < 0x7F && c != '"' && c != '\\') {
+            quoted += char(c);
+        } else {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            quoted += escape;
+        }
+    }
+    return quoted + (text.size() > QuotedLength ? "\"..." : "\"");
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool StartsMessage(char c)
+{
+    return c == LitMark || c == UnlitMark || c == FinishPrefix[0] || c == ReplayText[0];
+}
+
+const char* FasterText(std::int32_t partnerTime, std::int32_t boardTime)
+{
+    switch (FasterSide(partnerTime, boardTime)) {
+    case TFasterSide::Local:
+        return "partner faster";
+    case TFasterSide::Away:
+        return "board faster";
+    case TFasterSide::Neither:
+        break;
+    }
+    return "tie";
+}
+
+} // namespace
+
+void TPartner::Guarded(const std::function<void()>& handler)
+{
+    // An error of ours, such as a send on a connection that broke, ends the games with its text.
+    try {
+        handler();
+    } catch (const Exception& error) {
+        Fail(error.Message(), ExitFailed);
+    }
+}
+
+TPartner::TPartner(const TPartnerSettings& settings, std::mt19937& random)
+    : TComponent(nullptr), settings(settings), random(random), ListenSock(new TWSocket(this)),
+      PlaySock(new TWSocket(this)), SolveTimer(new TTimer(this))
+{
+    SolveTimer->SetEnabled(false);
+    SolveTimer->OnTimer = [this](TObject* sender) { Guarded([&] { SolveTimerTimer(sender); }); };
+    ListenSock->OnSessionAvailable = [this](TObject* sender, std::uint16_t error) {
+        Guarded([&] { ListenSockSessionAvailable(sender, error); });
+    };
+    PlaySock->OnSessionConnected = [this](TObject* sender, std::uint16_t error) {
+        Guarded([&] { PlaySockSessionConnected(sender, error); });
+    };
+    PlaySock->OnDataAvailable = [this](TObject* sender, std::uint16_t error) {
+        Guarded([&] { PlaySockDataAvailable(sender, error); });
+    };
+    PlaySock->OnSessionClosed = [this](TObject* sender, std::uint16_t error) {
+        Guarded([&] { PlaySockSessionClosed(sender, error); });
+    };
+}
+
+void TPartner::Start()
+{
+    Guarded([this] {
+        if (!settings.Listen.empty()) {
+            StartListening();
+            return;
+        }
+        const THostAndPort board = SplitHostPort(settings.Connect, DefaultGamePort);
+        PlaySock->SetAddr(board.Host);
+        PlaySock->SetPort(board.Port);
+        PlaySock->Connect();
+    });
+}
+
+void TPartner::StartListening()
+{
+    const bool addressGiven = settings.Listen.find(':') != String::npos;
+    const THostAndPort place = addressGiven ? SplitHostPort(settings.Listen, AnyPort)
+                                            : THostAndPort{AnyAddress, settings.Listen};
+    ListenSock->SetAddr(place.Host);
+    const bool anyPort = place.Port == AnyPort;
+    for (int attempt = 1;; ++attempt) {
+        const String port = anyPort ? IntToStr(UnusedPort(place.Host)) : place.Port;
+        ListenSock->SetPort(port);
+        try {
+            ListenSock->Listen();
+        } catch (const ESocketException& error) {
+            if (anyPort && error.ErrorCode == EADDRINUSE && attempt < PortAttempts)
+                continue;
+            throw Exception("cannot listen on " + place.Host + ":" + port + ": " + error.Message());
+        }
+        std::fprintf(stderr, "lumaduel-partner: waiting for a board on %s:%s\n", place.Host.c_str(), port.c_str());
+        return;
+    }
+}
+
+void TPartner::ListenSockSessionAvailable(TObject*, std::uint16_t)
+{
+    // The first board to come is the one played; nobody else is heard.
+    PlaySock->Dup(ListenSock->Accept());
+    ListenSock->Close();
+    StartGame();
+}
+
+void TPartner::PlaySockSessionConnected(TObject*, std::uint16_t Error)
+{
+    if (Error != 0) {
+        const String reason = Error == EHOSTUNREACH ? "no such host" : std::strerror(Error);
+        Fail("cannot connect to " + settings.Connect + ": " + reason, ExitFailed);
+        return;
+    }
+    StartGame();
+}
+
+void TPartner::PlaySockSessionClosed(TObject*, std::uint16_t)
+{
+    // The board may leave at any time, as a player closing the window does.
+    if (!stopping)
+        Stop(ExitPlayed);
+}
+
+void TPartner::StartGame()
+{
+    AwayReady = false;
+    LocDone = false;
+    AwayDone = false;
+    LocWantsReplay = false;
+    AwayWantsReplay = false;
+    const TMask puzzle = RandomPuzzle(settings.Level, random);
+    PlaySock->SendStr(EncodePattern(CellsOf(puzzle)));
+}
+
+void TPartner::PlaySockDataAvailable(TObject*, std::uint16_t)
+{
+    char buffer[ReceiveBufferSize];
+    int n = 0;
+    while (!stopping && (n = PlaySock->Receive(buffer, ReceiveBufferSize)) > 0) {
+        Unfinished.append(buffer, std::size_t(n));
+        TakeMessages();
+    }
+}
+
+void TPartner::TakeMessages()
+{
+    // Each message is taken whole; a front without its rest waits for the next receive. A
+    // finish has no end of its own: it ends where the bytes at hand end, or where another
+    // message starts.
+    while (!Unfinished.empty() && !stopping) {
+        const String& T = Unfinished;
+        std::size_t length = 0;
+        const auto bad = [&] { Fail("the board sent " + Quoted(T) + ", which no board sends", ExitBadPeer); };
+        if (T[0] == LitMark || T[0] == UnlitMark) {
+            const std::size_t have = std::min(T.size(), PatternLength);
+            if (T.find_first_not_of("XO") < have)
+                return bad();
+            if (have < PatternLength)
+                return;
+            length = PatternLength;
+            PuzzleReceived(MaskOf(DecodePattern(T.substr(0, length))));
+        } else if (T[0] == ReplayText[0]) {
+            const String replay = ReplayText;
+            const std::size_t have = std::min(T.size(), replay.size());
+            if (T.compare(0, have, replay, 0, have) != 0)
+                return bad();
+            if (have < replay.size())
+                return;
+            length = replay.size();
+            ReplayReceived();
+        } else if (T[0] == FinishPrefix[0]) {
+            if (T.size() < 2)
+                return;
+            if (T[1] != FinishPrefix[1])
+                return bad();
+            std::size_t end = 2;
+            if (end < T.size() && T[end] == '-')
+                ++end;
+            const std::size_t digits = end;
+            while (end < T.size() && IsDigit(T[end]))
+                ++end;
+            if (end == digits) {
+                if (end < T.size())
+                    return bad();
+                return;
+            }
+            if (end < T.size() && !StartsMessage(T[end]))
+                return bad();
+            const String time = T.substr(2, end - 2);
+            std::int32_t hundredths = 0;
+            try {
+                hundredths = StrToInt(time);
+            } catch (const Exception&) {
+                return bad();
+            }
+            if (IntToStr(hundredths) != time)
+                return bad();
+            length = end;
+            FinishReceived(hundredths);
+        } else {
+            return bad();
+        }
+        if (!stopping)
+            Unfinished.erase(0, length);
+    }
+}
+
+void TPartner::PuzzleReceived(TMask lit)
+{
+    if (!IsSolvableMask(lit)) {
+        Fail("the board sent a puzzle that cannot be solved: " + Quoted(EncodePattern(CellsOf(lit))), ExitBadPeer);
+        return;
+    }
+    if (Ended()) {
+        // Only a board that has started the next game sends a puzzle now: one that still
+        // counts a request for another game from before. Play on with it.
+        StartGame();
+    } else if (AwayReady) {
+        // The puzzle being solved stays, as on a board.
+        return;
+    }
+    StartSolving(lit);
+}
+
+void TPartner::StartSolving(TMask puzzle)
+{
+    AwayReady = true;
+    LocTime = SolveHundredths(*FewestPresses(puzzle), settings.Pace, random);
+    SolveTimer->SetInterval(std::max(1, LocTime * MillisecondsPerHundredth));
+    SolveTimer->SetEnabled(true);
+}
+
+void TPartner::SolveTimerTimer(TObject*)
+{
+    SolveTimer->SetEnabled(false);
+    PlaySock->SendStr(FinishMessage(LocTime));
+    LocDone = true;
+    if (AwayDone)
+        EndGame();
+}
+
+void TPartner::FinishReceived(std::int32_t hundredths)
+{
+    // A board finishes once a game, and only after it sent its puzzle.
+    if (!AwayReady || AwayDone) {
+        Fail("the board sent a finish " + String(AwayDone ? "twice in one game" : "before its puzzle"), ExitBadPeer);
+        return;
+    }
+    AwayDone = true;
+    AwayTime = hundredths;
+    if (LocDone)
+        EndGame();
+}
+
+void TPartner::ReplayReceived()
+{
+    // A request that comes before the game has ended is left over from the game before.
+    if (!Ended())
+        return;
+    AwayWantsReplay = true;
+    if (LocWantsReplay)
+        StartGame();
+}
+
+void TPartner::EndGame()
+{
+    ++GamesPlayed;
+    std::printf("game %d: partner %s s, board %s s, %s\n", GamesPlayed, FinalTimeText(LocTime).c_str(),
+                FinalTimeText(AwayTime).c_str(), FasterText(LocTime, AwayTime));
+    std::fflush(stdout);
+    if (settings.Games > 0 && GamesPlayed >= settings.Games) {
+        Stop(ExitPlayed);
+        return;
+    }
+    PlaySock->SendStr(ReplayMessage());
+    LocWantsReplay = true;
+}
+
+void TPartner::Fail(const String& text, int code)
+{
+    std::fprintf(stderr, "lumaduel-partner: %s\n", text.c_str());
+    Stop(code);
+}
+
+void TPartner::Stop(int code)
+{
+    if (stopping)
+        return;
+    stopping = true;
+    exitCode = code;
+    SolveTimer->SetEnabled(false);
+    ListenSock->Close();
+    PlaySock->Flush();
+    PlaySock->Close();
+    Application->Terminate();
+}
