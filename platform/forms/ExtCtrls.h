@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Component.h"
+#include "classes/SysUtils.h"
 
 #include <functional>
 
@@ -21,6 +22,9 @@ public:
     void SetPenStyle(TPenStyle value);
     int PenWidth() const { return penWidth; }
     void SetPenWidth(int value);
+    // The tooltip shown while the mouse rests on the shape; empty shows none.
+    const String& Hint() const { return hint; }
+    void SetHint(const String& value);
 
 private:
     void Changed();
@@ -30,6 +34,7 @@ private:
     TColor penColor = clBlack;
     TPenStyle penStyle = TPenStyle::psSolid;
     int penWidth = 1;
+    String hint;
 
     friend class TShapeWidget;
 };
