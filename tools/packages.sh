@@ -14,7 +14,7 @@ ensure_packages() {
 }
 
 # What building LumaDuel needs.
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation2)
+BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation2 libbenchmark-dev)
 # What the tests need besides: an X server, X input, screenshots, and Xlib to close a window.
 TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev)
 

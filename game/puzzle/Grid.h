@@ -94,7 +94,7 @@ constexpr bool IsSolvableMask(TMask lit)
     return !OddParity(lit & ParityMaskA) && !OddParity(lit & ParityMaskB);
 }
 
-// The lit cells of a grid as a mask.
+// The lit cells of a grid as a mask; every cell holds 0 or 1.
 TMask MaskOf(const TCells& cells);
 TCells CellsOf(TMask lit);
 
