@@ -88,6 +88,7 @@ private slots:
 
     void wholeGames_data();
     void wholeGames();
+    void aSeedRepeatsPuzzlesAndTimes();
     void refusesWhatNoBoardSends_data();
     void refusesWhatNoBoardSends();
     void reportsFailedConnections_data();
@@ -226,6 +227,53 @@ void PartnerTest::wholeGames()
     for (int game = Games - 1; game >= 0; --game)
         expected << Hundredths(boardTimes[game]) << Hundredths(partnerTimes[game]);
     QCOMPARE(QString::fromLatin1(harness->ReadFile("lumaduel.dat")), expected.join("\r\n") + "\r\n");
+}
+
+// What a partner sends over two games with the seed, to a board scripted here that sends a
+// one-press puzzle and finishes at once.
+static QByteArray TwoGamesWithSeed(const QString& seed)
+{
+    QTcpServer board;
+    if (!board.listen(QHostAddress::LocalHost, 0))
+        return "no listener";
+    PartnerProcess partner({"--connect", QString("127.0.0.1:%1").arg(board.serverPort()), "--pace", "0.05", "--seed",
+                            seed, "--games", "2", "--level", "hard"});
+    if (!board.waitForNewConnection(Patience))
+        return "no connection";
+    std::unique_ptr<QTcpSocket> peer(board.nextPendingConnection());
+    const QByteArray puzzleAndFinish = "XXOOOXOOOOOOOOOOOOOOOOOOODO100";
+    QByteArray heard = BoardHarness::ReadPeer(*peer, 25);
+    BoardHarness::SendFromPeer(*peer, puzzleAndFinish);
+    // Its finish, then its request for another game; then its next puzzle.
+    const bool asked = QTest::qWaitFor(
+        [&] {
+            heard += peer->readAll();
+            return heard.endsWith("PLAYAGAIN");
+        },
+        Patience);
+    if (!asked)
+        return "no request for another game: " + heard;
+    BoardHarness::SendFromPeer(*peer, "PLAYAGAIN");
+    heard += BoardHarness::ReadPeer(*peer, 25);
+    BoardHarness::SendFromPeer(*peer, puzzleAndFinish);
+    // After the second game it closes the connection.
+    (void)QTest::qWaitFor(
+        [&] {
+            heard += peer->readAll();
+            return peer->state() == QAbstractSocket::UnconnectedState;
+        },
+        Patience);
+    heard += peer->readAll();
+    partner.Finished();
+    return heard + "|" + partner.process.readAllStandardOutput();
+}
+
+void PartnerTest::aSeedRepeatsPuzzlesAndTimes()
+{
+    const QByteArray first = TwoGamesWithSeed("12345");
+    QVERIFY2(first.count("DO") == 2 && first.count("PLAYAGAIN") == 1 && first.count("game ") == 2, first);
+    QCOMPARE(TwoGamesWithSeed("12345"), first);
+    QVERIFY(TwoGamesWithSeed("54321") != first);
 }
 
 void PartnerTest::refusesWhatNoBoardSends_data()
