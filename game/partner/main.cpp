@@ -4,6 +4,7 @@
 #include "net/Ports.h"
 #include "partner/Partner.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

@@ -13,14 +13,14 @@ constexpr int StartPatience = 10000;
 
 std::vector<char*> WithPracticeLevel(int argc, char** argv)
 {
-    static char defaultLevel[] = "medium";
+    static String defaultLevel = DefaultPracticeLevel;
     std::vector<char*> arguments(argv, argv + argc);
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         if (String(arguments[i]) != PracticeOption)
             continue;
         const bool levelGiven = i + 1 < arguments.size() && arguments[i + 1][0] != '-';
         if (!levelGiven)
-            arguments.insert(arguments.begin() + std::ptrdiff_t(i) + 1, defaultLevel);
+            arguments.insert(arguments.begin() + std::ptrdiff_t(i) + 1, defaultLevel.data());
         ++i;
     }
     arguments.push_back(nullptr);
