@@ -1,5 +1,6 @@
 // The partner's play: its puzzle at the start of each game, the board's messages in their phase,
-// its finish after a human-like while, and a request for another game once both have finished.
+// its finish after a human-like while, and a request for another game a moment after both have
+// finished.
 #include "Partner.h"
 
 #include "forms/Application.h"
@@ -79,10 +80,13 @@ void TPartner::Guarded(const std::function<void()>& handler)
 
 TPartner::TPartner(const TPartnerSettings& settings, std::mt19937& random)
     : TComponent(nullptr), settings(settings), random(random), ListenSock(new TWSocket(this)),
-      PlaySock(new TWSocket(this)), SolveTimer(new TTimer(this))
+      PlaySock(new TWSocket(this)), SolveTimer(new TTimer(this)), ReplayTimer(new TTimer(this))
 {
     SolveTimer->SetEnabled(false);
     SolveTimer->OnTimer = [this](TObject* sender) { Guarded([&] { SolveTimerTimer(sender); }); };
+    ReplayTimer->SetEnabled(false);
+    ReplayTimer->SetInterval(ReplayPauseMilliseconds(settings.Pace));
+    ReplayTimer->OnTimer = [this](TObject* sender) { Guarded([&] { ReplayTimerTimer(sender); }); };
     ListenSock->OnSessionAvailable = [this](TObject* sender, std::uint16_t error) {
         Guarded([&] { ListenSockSessionAvailable(sender, error); });
     };
@@ -160,6 +164,7 @@ void TPartner::PlaySockSessionClosed(TObject*, std::uint16_t)
 
 void TPartner::StartGame()
 {
+    ReplayTimer->SetEnabled(false);
     AwayReady = false;
     LocDone = false;
     AwayDone = false;
@@ -309,8 +314,16 @@ void TPartner::EndGame()
         Stop(ExitPlayed);
         return;
     }
+    ReplayTimer->SetEnabled(true);
+}
+
+void TPartner::ReplayTimerTimer(TObject*)
+{
+    ReplayTimer->SetEnabled(false);
     PlaySock->SendStr(ReplayMessage());
     LocWantsReplay = true;
+    if (AwayWantsReplay)
+        StartGame();
 }
 
 void TPartner::Fail(const String& text, int code)
@@ -326,6 +339,7 @@ void TPartner::Stop(int code)
     stopping = true;
     exitCode = code;
     SolveTimer->SetEnabled(false);
+    ReplayTimer->SetEnabled(false);
     ListenSock->Close();
     PlaySock->Flush();
     PlaySock->Close();

@@ -45,6 +45,7 @@ private:
     void PlaySockDataAvailable(TObject* Sender, std::uint16_t Error);
     void PlaySockSessionClosed(TObject* Sender, std::uint16_t Error);
     void SolveTimerTimer(TObject* Sender);
+    void ReplayTimerTimer(TObject* Sender);
 
     void Guarded(const std::function<void()>& handler);
     void StartListening();
@@ -66,6 +67,7 @@ private:
     TWSocket* ListenSock;
     TWSocket* PlaySock;
     TTimer* SolveTimer;
+    TTimer* ReplayTimer;
 
     // The state of one game, as a board keeps it.
     bool AwayReady = false;

@@ -21,6 +21,8 @@ constexpr double Spread = 0.25;
 constexpr double SlowestFactor = 2.0;
 constexpr double FastestFactor = 0.5;
 constexpr double HundredthsPerSecond = 100.0;
+constexpr double ReplayPauseSeconds = 1.0;
+constexpr double MillisecondsPerSecond = 1000.0;
 
 } // namespace
 
@@ -71,4 +73,9 @@ std::int32_t SolveHundredths(int fewest, double pace, std::mt19937& random)
     const double factor = std::clamp(std::exp(spread(random)), FastestFactor, SlowestFactor);
     const double seconds = (LookSeconds + SecondsPerPress * fewest) * factor * pace;
     return std::int32_t(std::lround(seconds * HundredthsPerSecond));
+}
+
+int ReplayPauseMilliseconds(double pace)
+{
+    return std::max(1, int(std::lround(ReplayPauseSeconds * MillisecondsPerSecond * pace)));
 }

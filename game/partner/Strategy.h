@@ -29,5 +29,10 @@ TMask RandomPuzzle(TLevel level, std::mt19937& random);
 // all times pace (0 answers at once).
 std::int32_t SolveHundredths(int fewest, double pace, std::mt19937& random);
 
+// How long the partner waits after a game before it asks for another, in milliseconds, as a
+// player takes a moment to press Play Again; never less than one, so the request never shares
+// a send with the finish before it.
+int ReplayPauseMilliseconds(double pace);
+
 // The largest pace the partner takes; it keeps every time within a day.
 constexpr double MostPace = 100.0;

@@ -196,8 +196,15 @@ void PartnerTest::wholeGames()
             return;
         boardTimes << Text(Board().LocTimeLabel->Caption());
         partnerTimes << Text(Board().AwayTimeLabel->Caption());
-        if (game < Games) {
-            // The partner asks for another game as soon as both have finished.
+        if (game == 1) {
+            // The player asks first, within the moment the partner takes before it asks.
+            Board().bPlayAgain->Click();
+            QVERIFY(QStringList({"Waiting for Opponent", "New Game Started"})
+                        .contains(Text(Board().AwayStatusLabel->Caption())));
+            // The reset disables Play Again; the partner's next puzzle may follow at once.
+            QTRY_VERIFY_WITH_TIMEOUT(!Board().bPlayAgain->Enabled(), Patience);
+        } else if (game < Games) {
+            // The partner asks first.
             QTRY_COMPARE_WITH_TIMEOUT(Text(Board().AwayStatusLabel->Caption()), "Wanna Play Again?", Patience);
             Board().bPlayAgain->Click();
             QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "New Game Started");
