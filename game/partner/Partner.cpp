@@ -7,6 +7,7 @@
 #include "match/SolveTime.h"
 #include "net/Messages.h"
 #include "net/Ports.h"
+#include "partner/Reading.h"
 #include "puzzle/Solver.h"
 #include "records/ScoreRows.h"
 #include "sockets/FreePort.h"
@@ -41,16 +42,6 @@ String Quoted(const String& text)
         }
     }
     return quoted + (text.size() > QuotedLength ? "\"..." : "\"");
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool StartsMessage(char c)
-{
-    return c == LitMark || c == UnlitMark || c == FinishPrefix[0] || c == ReplayText[0];
 }
 
 const char* FasterText(std::int32_t partnerTime, std::int32_t boardTime)
@@ -186,64 +177,25 @@ void TPartner::PlaySockDataAvailable(TObject*, std::uint16_t)
 
 void TPartner::TakeMessages()
 {
-    // Each message is taken whole; a front without its rest waits for the next receive. A
-    // finish has no end of its own: it ends where the bytes at hand end, or where another
-    // message starts.
     while (!Unfinished.empty() && !stopping) {
-        const String& T = Unfinished;
-        std::size_t length = 0;
-        const auto bad = [&] { Fail("the board sent " + Quoted(T) + ", which no board sends", ExitBadPeer); };
-        if (T[0] == LitMark || T[0] == UnlitMark) {
-            const std::size_t have = std::min(T.size(), PatternLength);
-            if (T.find_first_not_of("XO") < have)
-                return bad();
-            if (have < PatternLength)
-                return;
-            length = PatternLength;
-            PuzzleReceived(MaskOf(DecodePattern(T.substr(0, length))));
-        } else if (T[0] == ReplayText[0]) {
-            const String replay = ReplayText;
-            const std::size_t have = std::min(T.size(), replay.size());
-            if (T.compare(0, have, replay, 0, have) != 0)
-                return bad();
-            if (have < replay.size())
-                return;
-            length = replay.size();
+        const TPiece piece = FirstMessage(Unfinished);
+        switch (piece.Kind) {
+        case TPieceKind::Unfinished:
+            return;
+        case TPieceKind::Invalid:
+            Fail("the board sent " + Quoted(Unfinished) + ", which no board sends", ExitBadPeer);
+            return;
+        case TPieceKind::Pattern:
+            PuzzleReceived(piece.Lit);
+            break;
+        case TPieceKind::Replay:
             ReplayReceived();
-        } else if (T[0] == FinishPrefix[0]) {
-            if (T.size() < 2)
-                return;
-            if (T[1] != FinishPrefix[1])
-                return bad();
-            std::size_t end = 2;
-            if (end < T.size() && T[end] == '-')
-                ++end;
-            const std::size_t digits = end;
-            while (end < T.size() && IsDigit(T[end]))
-                ++end;
-            if (end == digits) {
-                if (end < T.size())
-                    return bad();
-                return;
-            }
-            if (end < T.size() && !StartsMessage(T[end]))
-                return bad();
-            const String time = T.substr(2, end - 2);
-            std::int32_t hundredths = 0;
-            try {
-                hundredths = StrToInt(time);
-            } catch (const Exception&) {
-                return bad();
-            }
-            if (IntToStr(hundredths) != time)
-                return bad();
-            length = end;
-            FinishReceived(hundredths);
-        } else {
-            return bad();
+            break;
+        case TPieceKind::Finish:
+            FinishReceived(piece.Hundredths);
+            break;
         }
-        if (!stopping)
-            Unfinished.erase(0, length);
+        Unfinished.erase(0, piece.Length);
     }
 }
 
