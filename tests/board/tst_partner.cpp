@@ -91,6 +91,7 @@ private slots:
     void aSeedRepeatsPuzzlesAndTimes();
     void refusesWhatNoBoardSends_data();
     void refusesWhatNoBoardSends();
+    void survivesRandomBytes();
     void reportsFailedConnections_data();
     void reportsFailedConnections();
 
@@ -333,6 +334,37 @@ void PartnerTest::refusesWhatNoBoardSends()
     QCOMPARE(partner.process.exitCode(), 2);
     QCOMPARE(QString::fromLatin1(partner.Errors()), "lumaduel-partner: " + error + "\n");
     QVERIFY(partner.process.readAllStandardOutput().isEmpty());
+}
+
+void PartnerTest::survivesRandomBytes()
+{
+    // Pieces of real messages and random bytes, in random cuts: the partner plays on, ends
+    // when the board leaves, or refuses; it never dies of a signal.
+    const QList<QByteArray> pieces{"XXOOOXOOOOOOOOOOOOOOOOOOO", "OOOOOOOOOOOOOOOOOOOOOOOOO", "PLAYAGAIN", "PLAY",
+                                   "AGAIN", "DO", "DO12", "DO-", "-5", "D", "O", QByteArray(1, '\0'), "DO2147483647"};
+    std::mt19937 random(2026);
+    for (int run = 0; run < 40; ++run) {
+        QTcpServer board;
+        QVERIFY(board.listen(QHostAddress::LocalHost, 0));
+        PartnerProcess partner({"--connect", QString("127.0.0.1:%1").arg(board.serverPort()), "--pace", "0",
+                                "--seed", QString::number(run)});
+        QVERIFY(board.waitForNewConnection(Patience));
+        std::unique_ptr<QTcpSocket> peer(board.nextPendingConnection());
+        QByteArray sent;
+        for (int i = int(random() % 8); i >= 0; --i) {
+            if (random() % 3 != 0) {
+                sent += pieces[int(random() % pieces.size())];
+            } else {
+                for (int n = int(random() % 30); n >= 0; --n)
+                    sent += char(random() % 256);
+            }
+        }
+        BoardHarness::SendFromPeer(*peer, sent);
+        peer->disconnectFromHost();
+        QVERIFY2(partner.Finished(), sent.toHex().constData());
+        QCOMPARE(partner.process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(partner.process.exitCode() == 0 || partner.process.exitCode() == 2, sent.toHex().constData());
+    }
 }
 
 void PartnerTest::reportsFailedConnections_data()
