@@ -280,6 +280,9 @@ void TPartner::ReplayTimerTimer(TObject*)
 
 void TPartner::Fail(const String& text, int code)
 {
+    // The first error is the one that ended the games; what follows from it is not news.
+    if (stopping)
+        return;
     std::fprintf(stderr, "lumaduel-partner: %s\n", text.c_str());
     Stop(code);
 }
