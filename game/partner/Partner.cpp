@@ -114,9 +114,11 @@ void TPartner::StartListening()
     ListenSock->SetAddr(place.Host);
     const bool anyPort = place.Port == AnyPort;
     for (int attempt = 1;; ++attempt) {
-        const String port = anyPort ? IntToStr(UnusedPort(place.Host)) : place.Port;
-        ListenSock->SetPort(port);
+        String port = place.Port;
         try {
+            if (anyPort)
+                port = IntToStr(UnusedPort(place.Host));
+            ListenSock->SetPort(port);
             ListenSock->Listen();
         } catch (const ESocketException& error) {
             if (anyPort && error.ErrorCode == EADDRINUSE && attempt < PortAttempts)

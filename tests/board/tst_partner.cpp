@@ -92,6 +92,7 @@ private slots:
     void refusesWhatNoBoardSends_data();
     void refusesWhatNoBoardSends();
     void survivesRandomBytes();
+    void refusesATakenPort();
     void reportsFailedConnections_data();
     void reportsFailedConnections();
 
@@ -365,6 +366,18 @@ void PartnerTest::survivesRandomBytes()
         QCOMPARE(partner.process.exitStatus(), QProcess::NormalExit);
         QVERIFY2(partner.process.exitCode() == 0 || partner.process.exitCode() == 2, sent.toHex().constData());
     }
+}
+
+void PartnerTest::refusesATakenPort()
+{
+    QTcpServer other;
+    QVERIFY(other.listen(QHostAddress::LocalHost, 0));
+    const QString place = QString("127.0.0.1:%1").arg(other.serverPort());
+    PartnerProcess partner({"--listen", place});
+    QVERIFY(partner.Finished());
+    QCOMPARE(partner.process.exitCode(), 1);
+    QCOMPARE(QString::fromLatin1(partner.Errors()),
+             "lumaduel-partner: cannot listen on " + place + ": bind: Address already in use\n");
 }
 
 void PartnerTest::reportsFailedConnections_data()
