@@ -61,9 +61,15 @@ const char* FasterText(std::int32_t partnerTime, std::int32_t boardTime)
 
 void TPartner::Guarded(const std::function<void()>& handler)
 {
-    // An error of ours, such as a send on a connection that broke, ends the games with its text.
+    // A send can find the connection closed before the close is reported: the board has left,
+    // as it may. Any other error ends the games with its text.
     try {
         handler();
+    } catch (const ESocketException& error) {
+        if (error.ErrorCode == ENOTCONN)
+            Stop(ExitPlayed);
+        else
+            Fail(error.Message(), ExitFailed);
     } catch (const Exception& error) {
         Fail(error.Message(), ExitFailed);
     }

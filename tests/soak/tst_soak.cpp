@@ -84,9 +84,9 @@ void SoakTest::thousandGames()
     QVERIFY(connector.waitForFinished(Patience));
     QVERIFY(listener.waitForFinished(Patience));
     for (QProcess* partner : {&listener, &connector}) {
+        QCOMPARE(partner->readAllStandardError(), QByteArray());
         QCOMPARE(partner->exitStatus(), QProcess::NormalExit);
         QCOMPARE(partner->exitCode(), 0);
-        QCOMPARE(partner->readAllStandardError(), QByteArray());
     }
     listenerOut += listener.readAllStandardOutput();
     connectorOut += connector.readAllStandardOutput();
