@@ -27,8 +27,9 @@ TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev
 # What fuzzing needs: clang and its runtime libraries (libFuzzer, the sanitizers).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What the benchmarks need besides (tools/test.sh builds them, tools/bench.sh runs them):
-# Google Benchmark, X input and repaint notices, and Python to drive and tabulate.
-BENCH_PACKAGES=(libbenchmark-dev libxtst-dev libxdamage-dev python3)
+# Google Benchmark, X input and repaint notices, Python to drive and tabulate, and time(1) for
+# the partner's soak.
+BENCH_PACKAGES=(libbenchmark-dev libxtst-dev libxdamage-dev python3 time)
 
 # How many jobs a build or a test run starts: every core, but no more than eight, so a big
 # shared machine is not taken over.

@@ -1,6 +1,8 @@
 // The two grids of the board window: accessors, the solve-board toggle and board mouse input.
 #include "window/GameBoard.h"
 
+#include "puzzle/Solver.h"
+
 const TColor LightColors[2] = {clBlack, clWhite};
 
 namespace {
@@ -82,6 +84,17 @@ void TGameBoard::ShowSolvability(bool solvable)
     bSend->SetEnabled(solvable);
 }
 
+// The indicators' tooltip says how hard the drawn pattern is for the opponent.
+void TGameBoard::ShowFewestPresses()
+{
+    const auto fewest = FewestPresses(MaskOf(LocPattern));
+    const String hint = !fewest      ? String("Cannot be solved")
+                        : *fewest == 1 ? String("Solvable in 1 press")
+                                       : "Solvable in " + IntToStr(*fewest) + " presses";
+    SolvableImg->SetHint(hint);
+    NotSolvableImg->SetHint(hint);
+}
+
 void TGameBoard::FormMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y)
 {
     if (GetMode() == BuildingMode) {
@@ -92,6 +105,7 @@ void TGameBoard::FormMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y)
             cell->SetBrushColor(Flipped(cell->BrushColor()));
             SetLocCell(*x, *y, GetLocCell(*x, *y) == 0 ? 1 : 0);
             ShowSolvability(IsSolvable());
+            ShowFewestPresses();
         }
     }
 

@@ -1,42 +1,47 @@
-// The solvability test and the hit test.
+// Grids as masks, the solvability test on them, and the hit test.
 #include "Grid.h"
+
+#include <bit>
+#include <cstring>
 
 namespace {
 
 // A remainder of up to this many pixels within the pitch lies on the cell.
 constexpr int LargestRemainder = 40;
 
-void Flip(TCells& cells, int x, int y)
+} // namespace
+
+TMask MaskOf(const TCells& cells)
 {
-    std::uint8_t& cell = cells[CellIndex(x, y)];
-    cell = cell == 0 ? 1 : 0;
+    // Eight cells at a time: the multiplication gathers the low bit of each of eight bytes into
+    // its top byte, byte i to bit i, without carries between them.
+    static_assert(std::endian::native == std::endian::little);
+    constexpr std::uint64_t LowBits = 0x0101010101010101;
+    constexpr std::uint64_t Gather = 0x0102040810204080;
+    constexpr int Bytes = 8;
+    TMask lit = 0;
+    int i = 0;
+    for (; i + Bytes <= CellCount; i += Bytes) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, cells.data() + i, Bytes);
+        lit |= TMask(((eight & LowBits) * Gather) >> 56) << i;
+    }
+    for (; i < CellCount; ++i)
+        lit |= TMask(cells[i] & 1) << i;
+    return lit;
 }
 
-} // namespace
+TCells CellsOf(TMask lit)
+{
+    TCells cells{};
+    for (int i = 0; i < CellCount; ++i)
+        cells[i] = (lit >> i) & 1;
+    return cells;
+}
 
 bool IsSolvablePattern(const TCells& cells)
 {
-    // Chase the lights down: each lit cell of rows 0..3 is cleared by pressing the cell below
-    // it. The cell itself is not read again, so only the flips of the press below are made.
-    TCells work = cells;
-    for (int y = 0; y < BoardSize - 1; ++y)
-        for (int x = 0; x < BoardSize; ++x)
-            if (work[CellIndex(x, y)] == 1) {
-                Flip(work, x, y + 1);
-                if (x > 0)
-                    Flip(work, x - 1, y + 1);
-                if (x < BoardSize - 1)
-                    Flip(work, x + 1, y + 1);
-                if (y < BoardSize - 2)
-                    Flip(work, x, y + 2);
-            }
-
-    // What is left lies in the bottom row; it can be cleared exactly when both of these
-    // sums are even.
-    const auto r = [&](int x) { return int(work[CellIndex(x, BoardSize - 1)]); };
-    const int a = r(1) + r(2) + r(3);
-    const int b = r(0) + r(2) + r(4);
-    return a % 2 == 0 && b % 2 == 0;
+    return IsSolvableMask(MaskOf(cells));
 }
 
 std::optional<int> CellAlong(int d)

@@ -90,6 +90,7 @@ private:
     void SetMode(std::uint8_t mode);
     bool IsSolvable() const;
     void ShowSolvability(bool solvable);
+    void ShowFewestPresses();
 
     // Match (match/)
     void EndSolve();

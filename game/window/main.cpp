@@ -7,6 +7,7 @@
 #include "records/HistoryFile.h"
 #include "window/GameBoard.h"
 #include "window/Identity.h"
+#include "window/Practice.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,10 @@ TCommandLine ReadCommandLine(int argc, char** argv)
              "~/.local/state/lumaduel), made when missing; the desktop menu starts LumaDuel so.",
              ""},
             {"no-discovery", "", "Do not announce this copy on the local network, nor list the copies found there.", ""},
+            {"practice", "LEVEL",
+             String("Play alone against a practice partner started on loopback; LEVEL (easy, medium or hard, "
+                    "by default ") + DefaultPracticeLevel + ") is how many presses its puzzles need.",
+             ""},
         },
         {{"host", "Connect to HOST at once, on PORT or else the listening port, as Connect does.",
           "[HOST[:PORT]]"}});
@@ -53,6 +58,9 @@ void PlaceHistory(const TCommandLine& commandLine)
 
 int main(int argc, char** argv)
 {
+    std::vector<char*> arguments = WithPracticeLevel(argc, argv);
+    argc = int(arguments.size()) - 1;
+    argv = arguments.data();
     const TCommandLine commandLine = ReadCommandLine(argc, argv);
     GamePort = commandLine.Values.at("port");
     FindCopiesOnNetwork = commandLine.Values.at("no-discovery").empty();
@@ -62,15 +70,29 @@ int main(int argc, char** argv)
     }
 
     TApplication application(argc, argv);
+    TPracticePartner partner;
+    if (const String& level = commandLine.Values.at("practice"); !level.empty()) {
+        Application->EnsureGui();
+        try {
+            partner = StartPracticePartner(level);
+        } catch (const Exception& error) {
+            std::fprintf(stderr, "lumaduel: %s\n", error.Message().c_str());
+            return EXIT_FAILURE;
+        }
+    }
     try {
         Application->Initialize();
         Application->SetTitle("LumaDuel");
         Application->SetDesktopIdentity(DesktopFileName, IconSvg);
         PlaceHistory(commandLine);
         Application->CreateForm(GameBoard);
-        // A host on the command line is typed into the host box, and Connect is pressed.
-        if (!commandLine.Arguments.empty()) {
-            GameBoard->eHost->SetText(commandLine.Arguments.front());
+        // The practice partner's address, or a host on the command line, is typed into the
+        // host box and Connect is pressed, as a player would.
+        const String host = partner.Process ? partner.Address
+                            : commandLine.Arguments.empty() ? String()
+                                                            : commandLine.Arguments.front();
+        if (!host.empty()) {
+            GameBoard->eHost->SetText(host);
             GameBoard->bConnect->Click();
         }
         Application->Run();

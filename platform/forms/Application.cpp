@@ -58,6 +58,11 @@ void ShowMessageBox(TMessageKind kind, const String& caption, const String& text
     box.exec();
 }
 
+void WriteToStandardError(TMessageKind, const String&, const String& text)
+{
+    std::fprintf(stderr, "%s: %s\n", ProgramName, text.c_str());
+}
+
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv) : argc(argc), argv(argv), sink(ShowMessageBox)
@@ -73,6 +78,7 @@ TApplication::~TApplication()
 {
     DestroyForms();
     gui.reset();
+    core.reset();
     Application = nullptr;
 }
 
@@ -101,6 +107,20 @@ String TApplication::ExeName() const
 {
     // The kernel's link names the file even when argv[0] is a bare name found on PATH.
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().toStdString();
+}
+
+void TApplication::InitializeHeadless()
+{
+    headless = true;
+    sink = WriteToStandardError;
+    if (!QCoreApplication::instance())
+        core = std::make_unique<QCoreApplication>(argc, argv);
+}
+
+void TApplication::RunHeadless()
+{
+    if (!terminated)
+        QCoreApplication::exec();
 }
 
 void TApplication::Run()
@@ -138,13 +158,15 @@ void TApplication::MessageBox(const String& text)
 
 void TApplication::Show(TMessageKind kind, const String& text)
 {
-    EnsureGui();
+    if (!headless)
+        EnsureGui();
     sink(kind, title, text);
 }
 
 void TApplication::SetMessageSink(TMessageSink newSink)
 {
-    sink = newSink ? std::move(newSink) : TMessageSink(ShowMessageBox);
+    const TMessageSink standard = headless ? TMessageSink(WriteToStandardError) : TMessageSink(ShowMessageBox);
+    sink = newSink ? std::move(newSink) : standard;
 }
 
 void TApplication::Guard(TEventSource source, const std::function<void()>& handler)

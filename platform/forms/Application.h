@@ -10,6 +10,7 @@
 
 class TForm;
 class QApplication;
+class QCoreApplication;
 
 enum class TMessageKind { Error, Information };
 
@@ -33,6 +34,9 @@ public:
     // Nothing to prepare: the Qt application is made when the first form is, so a program
     // that shows nothing needs no display.
     void Initialize() {}
+    // For a program without a window: makes the Qt core application, which needs no display,
+    // and sends message boxes to standard error as one line each.
+    void InitializeHeadless();
     const String& Title() const { return title; }
     void SetTitle(const String& text) { title = text; }
 
@@ -57,6 +61,8 @@ public:
     // Shows the main window and dispatches messages until it closes; returns at once when
     // there is none, or when the program was terminated.
     void Run();
+    // Dispatches messages until Terminate, for a program without a window.
+    void RunHeadless();
 
     // The error box: the exception's text with "." appended, the title as caption.
     void ShowException(const Exception& error);
@@ -91,6 +97,8 @@ private:
     String iconSvg;
     std::vector<TForm*> forms;
     std::unique_ptr<QApplication> gui;
+    std::unique_ptr<QCoreApplication> core;
+    bool headless = false;
     TMessageSink sink;
     bool terminated = false;
 };

@@ -80,6 +80,12 @@ void TShape::SetPenWidth(int value)
     Changed();
 }
 
+void TShape::SetHint(const String& value)
+{
+    hint = value;
+    Widget()->setToolTip(ToQString(value));
+}
+
 TTimer::TTimer(TComponent* owner) : TComponent(owner), timer(new QTimer)
 {
     QObject::connect(timer, &QTimer::timeout, [this] {

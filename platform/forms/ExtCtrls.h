@@ -22,6 +22,9 @@ public:
     void SetPenStyle(TPenStyle value);
     int PenWidth() const { return penWidth; }
     void SetPenWidth(int value);
+    // The tooltip shown while the mouse rests on the shape; empty shows none.
+    const String& Hint() const { return hint; }
+    void SetHint(const String& value);
 
     // What a screen reader says the shape shows, such as "lit"; asked again at every change.
     std::function<String(const TShape& shape)> AccessibleState;
@@ -34,6 +37,7 @@ private:
     TColor penColor = clBlack;
     TPenStyle penStyle = TPenStyle::psSolid;
     int penWidth = 1;
+    String hint;
 
     friend class TShapeWidget;
 };

@@ -533,6 +533,12 @@ int TWSocket::SendStr(const String& text)
     return int(written);
 }
 
+void TWSocket::Flush()
+{
+    if (impl->conn)
+        impl->conn->flush();
+}
+
 String TWSocket::GetPeerAddr() const
 {
     if (impl->state != TSocketState::wsConnected || impl->peerAddr.empty())

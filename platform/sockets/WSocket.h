@@ -69,6 +69,9 @@ public:
     // them, queuing the rest, and returns their count. Raises ESocketException when the
     // socket is not connected.
     int SendStr(const String& text);
+    // Hands the queued bytes to the system now, as many as it takes without waiting, so that a
+    // Close right after them does not drop them.
+    void Flush();
     // The peer's dotted IPv4 address, or "error" when not connected.
     String GetPeerAddr() const;
 

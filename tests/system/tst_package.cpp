@@ -177,11 +177,13 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("executable");
         QTest::newRow("lumaduel") << "/usr/games/lumaduel" << true;
+        QTest::newRow("lumaduel-partner") << "/usr/games/lumaduel-partner" << true;
         QTest::newRow("twinkler") << "/usr/games/twinkler" << true;
         QTest::newRow("desktop entry") << "/usr/share/applications/" + AppId + ".desktop" << false;
         QTest::newRow("icon") << "/usr/share/icons/hicolor/scalable/apps/" + AppId + ".svg" << false;
         QTest::newRow("metainfo") << "/usr/share/metainfo/" + AppId + ".metainfo.xml" << false;
         QTest::newRow("lumaduel.6") << "/usr/share/man/man6/lumaduel.6.gz" << false;
+        QTest::newRow("lumaduel-partner.6") << "/usr/share/man/man6/lumaduel-partner.6.gz" << false;
         QTest::newRow("twinkler.6") << "/usr/share/man/man6/twinkler.6.gz" << false;
         QTest::newRow("copyright") << "/usr/share/doc/lumaduel/copyright" << false;
     }
@@ -221,6 +223,7 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::newRow("lumaduel") << "lumaduel";
+        QTest::newRow("lumaduel-partner") << "lumaduel-partner";
         QTest::newRow("twinkler") << "twinkler";
     }
 

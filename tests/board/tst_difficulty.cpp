@@ -1,0 +1,87 @@
+// The indicators' tooltip: how many presses the drawn pattern needs at the fewest.
+#include "support/BoardFixture.h"
+
+#include <QHelpEvent>
+#include <QToolTip>
+
+class DifficultyTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void tooltipFollowsThePattern_data();
+    void tooltipFollowsThePattern();
+    void shownWhenTheMouseRests();
+
+private:
+    TGameBoard& Board() { return harness->Board(); }
+    void ClickTop(int x, int y)
+    {
+        QTest::mouseClick(Board().Widget()->windowHandle(), Qt::LeftButton, {}, QPoint(48 * x + 20, 48 * y + 20));
+    }
+
+    std::unique_ptr<BoardHarness> harness;
+    std::unique_ptr<QTcpSocket> peer;
+};
+
+void DifficultyTest::init()
+{
+    harness = std::make_unique<BoardHarness>();
+    harness->Create();
+    peer = harness->AcceptPeer();
+    QVERIFY(peer);
+}
+
+void DifficultyTest::cleanup()
+{
+    peer.reset();
+    harness.reset();
+}
+
+void DifficultyTest::tooltipFollowsThePattern_data()
+{
+    QTest::addColumn<QList<QPoint>>("clicks");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<bool>("solvable");
+
+    QTest::newRow("one press at a corner") << QList<QPoint>{{0, 0}, {1, 0}, {0, 1}} << "Solvable in 1 press" << true;
+    QTest::newRow("presses at two corners")
+        << QList<QPoint>{{0, 0}, {1, 0}, {0, 1}, {4, 4}, {3, 4}, {4, 3}} << "Solvable in 2 presses" << true;
+    QTest::newRow("the centre alone") << QList<QPoint>{{2, 2}} << "Solvable in 11 presses" << true;
+    QTest::newRow("a corner alone") << QList<QPoint>{{0, 0}} << "Cannot be solved" << false;
+    QTest::newRow("a cell lit and dark again") << QList<QPoint>{{3, 3}, {3, 3}} << "Solvable in 0 presses" << true;
+}
+
+void DifficultyTest::tooltipFollowsThePattern()
+{
+    QFETCH(QList<QPoint>, clicks);
+    QFETCH(QString, hint);
+    QFETCH(bool, solvable);
+    // Nothing to say before the first click, as the indicators say nothing yet.
+    QCOMPARE(QString::fromStdString(Board().SolvableImg->Hint()), "");
+    for (const QPoint& cell : clicks)
+        ClickTop(cell.x(), cell.y());
+    QCOMPARE(QString::fromStdString(Board().SolvableImg->Hint()), hint);
+    QCOMPARE(QString::fromStdString(Board().NotSolvableImg->Hint()), hint);
+    QCOMPARE(Board().bSend->Enabled(), solvable);
+    // The indicators themselves look as they always did.
+    QCOMPARE(Board().SolvableImg->BrushColor(), solvable ? clGreen : clGray);
+    QCOMPARE(Board().NotSolvableImg->BrushColor(), solvable ? clGray : clRed);
+}
+
+void DifficultyTest::shownWhenTheMouseRests()
+{
+    ClickTop(2, 2);
+    for (TShape* indicator : {Board().SolvableImg, Board().NotSolvableImg}) {
+        QWidget* widget = indicator->Widget();
+        const QPoint centre = widget->rect().center();
+        QHelpEvent rest(QEvent::ToolTip, centre, widget->mapToGlobal(centre));
+        QCoreApplication::sendEvent(widget, &rest);
+        QTRY_COMPARE(QToolTip::text(), QString("Solvable in 11 presses"));
+        QToolTip::hideText();
+    }
+}
+
+BOARD_TEST_MAIN(DifficultyTest)
+#include "tst_difficulty.moc"
