@@ -182,7 +182,7 @@ void NetConnectionTest::failedAttemptReportsConnectFailed_data()
 
     // The port is filled in by the test, which holds it so that nobody listens on it meanwhile.
     QTest::newRow("refused") << QString("127.0.0.1:%1");
-    QTest::newRow("name that does not resolve") << QString("no-such-host.invalid");
+    QTest::newRow("name that does not resolve") << QString(UnresolvableHost);
     QTest::newRow("blanks only") << QString("   ");
     QTest::newRow("port out of range") << QString("127.0.0.1:70000");
 }

@@ -391,8 +391,8 @@ void PartnerTest::reportsFailedConnections_data()
     const quint16 closed = refusing.Number();
     QTest::newRow("refused") << QStringList{"--connect", QString("127.0.0.1:%1").arg(closed)}
                              << QString("cannot connect to 127.0.0.1:%1: Connection refused").arg(closed);
-    QTest::newRow("no such host") << QStringList{"--connect", "nowhere.invalid:4019"}
-                                  << "cannot connect to nowhere.invalid:4019: no such host";
+    QTest::newRow("no such host") << QStringList{"--connect", QString(UnresolvableHost) + ":4019"}
+                                  << QString("cannot connect to %1:4019: no such host").arg(UnresolvableHost);
     QTest::newRow("neither listen nor connect") << QStringList{} << "give either --listen [ADDR:]PORT or --connect HOST[:PORT]";
     QTest::newRow("both listen and connect") << QStringList{"--listen", "0", "--connect", "127.0.0.1"}
                                              << "give either --listen [ADDR:]PORT or --connect HOST[:PORT]";

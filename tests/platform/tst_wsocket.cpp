@@ -208,7 +208,7 @@ void WSocketTest::attemptThatCannotStartRaisesAtOnce()
     bool connected = false;
     socket.OnSessionConnected = [&](TObject*, std::uint16_t) { connected = true; };
     if (busy) {
-        socket.SetAddr("lumaduel-busy.invalid");
+        socket.SetAddr(UnresolvableHost);
         socket.SetPort("19");
         socket.Connect();
     }

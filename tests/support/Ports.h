@@ -12,6 +12,11 @@
 #include <cerrno>
 #include <cstring>
 
+// A host name no resolver can know: its first label is longer than the 63 bytes DNS allows, so
+// the lookup fails on this machine without a query to any name server.
+constexpr const char* UnresolvableHost =
+    "a-host-name-whose-first-label-is-longer-than-any-that-dns-lets-a-name-have.invalid";
+
 // A port picked by the kernel while it was free on every IPv4 address, kept bound on all of
 // them by a socket that does not listen. While it lives, the kernel gives the port to no other
 // socket that asks for any port, nor to any outgoing connection, and a program that binds it
