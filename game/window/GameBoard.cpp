@@ -33,6 +33,9 @@ TGameBoard::TGameBoard(TComponent* Owner) : TForm(Owner)
     AwayWantsReplay = false;
     LocPattern.fill(0);
     AwayPattern.fill(0);
+    PeerAccepted = false;
+    NextPuzzle.fill(0);
+    NextPuzzleHeld = false;
 
     if (FileExists(HistoryFileName)) {
         LoadHistory();
