@@ -69,7 +69,10 @@ void TGameBoard::ListenSockSessionAvailable(TObject*, std::uint16_t)
     // The new connection is heard only once the player accepts it.
     ForgetPeerMessages();
     bConnect->SetEnabled(false);
-    RememberHost(InPlaySock->GetPeerAddr());
+    // The address the listener took at accept; a connection without one leaves no trace.
+    const String peer = InPlaySock->GetPeerAddr();
+    if (peer != NoPeerAddr)
+        RememberHost(peer);
 }
 
 void TGameBoard::bAcceptClick(TObject*)

@@ -44,6 +44,9 @@ void TGameBoard::SaveHistory()
 
 void TGameBoard::RememberHost(String host)
 {
+    host = HostEntry(host);
+    if (host.empty())
+        return;
     if (eHost->Items().IndexOf(host) >= 0)
         return;
     eHost->Items().Insert(0, host);

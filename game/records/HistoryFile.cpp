@@ -2,6 +2,7 @@
 #include "HistoryFile.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -25,6 +26,14 @@ void CopySection(const TStringList& fileLines, std::int64_t first, std::int64_t 
 }
 
 } // namespace
+
+String HostEntry(const String& text)
+{
+    String entry;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(entry),
+                 [](char c) { return c != '\r' && c != '\n' && c != '\0'; });
+    return entry;
+}
 
 THistory ReadHistory(const TStringList& fileLines)
 {

@@ -25,6 +25,10 @@ struct THistory {
     TStringList Spare;
 };
 
+// A host as the host list keeps it: the text with CR, LF and NUL taken out, since any of them
+// would break the file's lines.
+String HostEntry(const String& text);
+
 // Reads the file's lines: the three counters, then as many hosts, results (two a game) and
 // last-section lines as they count, taken as they are; lines after those are ignored.
 // A negative counter reads as 0, so its section is empty and the next one starts right after

@@ -2,6 +2,7 @@
 #include "forms/Application.h"
 #include "classes/CommandLine.h"
 #include "net/Ports.h"
+#include "sockets/WSocket.h"
 #include "window/GameBoard.h"
 
 #include <cstdio>
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    RaiseOpenFileLimit();
     TApplication application(argc, argv);
     try {
         Application->Initialize();
