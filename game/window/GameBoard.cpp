@@ -9,9 +9,9 @@ TShape* AwayShapes[CellCount];
 TLabel* LocScoreLabels[ScoreRows];
 TLabel* AwayScoreLabels[ScoreRows];
 
-// Created when the program is loaded, in this order, and kept until it ends.
+// Created when the program is loaded, in this order, and kept until it ends; the file's
+// lines go straight into these, and no other copy of them is kept.
 TStringList SpareLines;
-TStringList FileLines;
 TStringList ScoreLines;
 
 TGameBoard::TGameBoard(TComponent* Owner) : TForm(Owner)

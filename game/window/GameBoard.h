@@ -133,5 +133,4 @@ extern TLabel* LocScoreLabels[ScoreRows];
 extern TLabel* AwayScoreLabels[ScoreRows];
 extern const TColor LightColors[2];
 extern TStringList SpareLines;
-extern TStringList FileLines;
 extern TStringList ScoreLines;

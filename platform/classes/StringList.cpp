@@ -8,8 +8,12 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 #include <cerrno>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -22,6 +26,57 @@ QString FilePath(const String& fileName)
 QString Latin1(const String& text)
 {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// What is compared at a time when a save checks the file it would replace.
+constexpr std::size_t CompareChunk = 64 * 1024;
+
+// A descriptor closed when it goes out of scope.
+struct TDescriptor {
+    explicit TDescriptor(int fd) : fd(fd) {}
+    ~TDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+    int fd;
+};
+
+// Reads up to size bytes, less only at the end of the file; -1 on an error.
+ssize_t ReadFully(int fd, char* into, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, into + done, size - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += std::size_t(got);
+    }
+    return ssize_t(done);
+}
+
+// True when the file is a regular file that holds exactly content.
+bool FileHolds(const String& fileName, const String& content)
+{
+    const TDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat status {};
+    if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        std::size_t(status.st_size) != content.size())
+        return false;
+    String chunk(CompareChunk, '\0');
+    for (std::size_t at = 0; at < content.size(); at += CompareChunk) {
+        const std::size_t size = std::min(CompareChunk, content.size() - at);
+        if (ReadFully(file.fd, chunk.data(), size) != ssize_t(size) || content.compare(at, size, chunk.data(), size) != 0)
+            return false;
+    }
+    char more = 0;
+    return ReadFully(file.fd, &more, 1) == 0;
 }
 
 // A file system that cannot sync (EINVAL) has nothing more to report; any other failure
@@ -84,10 +139,72 @@ void TStringList::LoadFromFile(const String& fileName)
 
 void TStringList::SaveToFile(const String& fileName) const
 {
+    SaveTextFile(fileName, JoinLines(Items));
+}
+
+bool TLineReader::Next(std::string_view& line)
+{
+    if (position >= text.size())
+        return false;
+    std::size_t stop = position;
+    while (stop < text.size() && text[stop] != '\r' && text[stop] != '\n')
+        ++stop;
+    line = text.substr(position, stop - position);
+    if (stop < text.size() && text[stop] == '\r')
+        ++stop;
+    if (stop < text.size() && text[stop] == '\n')
+        ++stop;
+    position = stop;
+    return true;
+}
+
+std::vector<String> SplitLines(const String& text)
+{
+    std::vector<String> lines;
+    TLineReader reader(text);
+    for (std::string_view line; reader.Next(line);)
+        lines.emplace_back(line);
+    return lines;
+}
+
+String JoinLines(const std::vector<String>& lines)
+{
+    String text;
+    for (const String& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+String ReadTextFile(const String& fileName, std::size_t limit)
+{
+    // Not blocking, so that a FIFO in the file's place cannot hold start-up up.
+    const TDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat status {};
+    if (file.fd < 0 || ::fstat(file.fd, &status) != 0)
+        throw Exception("Cannot open file " + fileName);
+    if (!S_ISREG(status.st_mode))
+        throw Exception("Cannot open file " + fileName + ": not a regular file");
+    if (std::uintmax_t(status.st_size) > limit)
+        throw Exception("Cannot open file " + fileName + ": larger than " + std::to_string(limit) + " bytes");
+    // One byte more than allowed shows a file that grew since fstat.
+    String content(std::size_t(status.st_size) + 1, '\0');
+    const ssize_t got = ReadFully(file.fd, content.data(), content.size());
+    if (got < 0)
+        throw Exception("Cannot open file " + fileName);
+    if (std::size_t(got) > limit)
+        throw Exception("Cannot open file " + fileName + ": larger than " + std::to_string(limit) + " bytes");
+    content.resize(std::size_t(got));
+    return content;
+}
+
+void SaveTextFile(const String& fileName, const String& content)
+{
+    // Rewriting what is there already would only wear the disk (and wait for its sync).
+    if (FileHolds(fileName, content))
+        return;
     QSaveFile file(FilePath(fileName));
     if (!file.open(QIODevice::WriteOnly))
         throw Exception("Cannot create file " + fileName);
-    const String content = JoinLines(Items);
     // QSaveFile's commit does not see a failed flush of its buffer (a full disk) and would put
     // the short file in place, so the content is flushed and synced here first, and a failure
     // throws the new content away with the old file untouched.
@@ -99,31 +216,4 @@ void TStringList::SaveToFile(const String& fileName) const
     if (!file.commit())
         throw Exception(file.error() == QFileDevice::RenameError ? "Cannot create file " + fileName
                                                                    : String("Stream write error"));
-}
-
-std::vector<String> SplitLines(const String& text)
-{
-    const String::size_type end = std::min(text.find('\0'), text.size());
-    std::vector<String> lines;
-    String::size_type start = 0;
-    while (start < end) {
-        String::size_type stop = start;
-        while (stop < end && text[stop] != '\r' && text[stop] != '\n')
-            ++stop;
-        lines.push_back(text.substr(start, stop - start));
-        if (stop < end && text[stop] == '\r')
-            ++stop;
-        if (stop < end && text[stop] == '\n')
-            ++stop;
-        start = stop;
-    }
-    return lines;
-}
-
-String JoinLines(const std::vector<String>& lines)
-{
-    String text;
-    for (const String& line : lines)
-        text += line + "\r\n";
-    return text;
 }

@@ -65,7 +65,6 @@ public:
         previousDir = QDir::currentPath();
         QDir::setCurrent(dir.path());
         SpareLines.Clear();
-        FileLines.Clear();
         ScoreLines.Clear();
         Application->SetMessageSink([this](TMessageKind kind, const String& caption, const String& text) {
             messages.push_back({kind, caption, text});

@@ -3,7 +3,10 @@
 #include "board/BoardFixture.h"
 #include "board/BoardSocket.h"
 
+#include "records/HistoryFile.h"
+
 #include <netinet/tcp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +30,9 @@ private slots:
     void typedHostLosesLineBreaksAndNul();
     void gameConnectionProbesASilentPeer_data();
     void gameConnectionProbesASilentPeer();
+    void unchangedHistoryIsNotRewritten();
+    void fileThatIsNoHistoryIsRefused_data();
+    void fileThatIsNoHistoryIsRefused();
 
 private:
     std::unique_ptr<BoardHarness> harness;
@@ -127,6 +133,80 @@ void HardeningTest::gameConnectionProbesASilentPeer()
     QCOMPARE(idle, 60);
     QVERIFY(interval > 0 && interval * probes <= 60);
     QVERIFY(probes >= 2);
+}
+
+void HardeningTest::unchangedHistoryIsNotRewritten()
+{
+    // 20,000 games and the peer's address already listed: connect-and-close cycles change
+    // nothing, so the file is never replaced.
+    QByteArray content = "1\r\n20000\r\n0\r\n127.0.0.1\r\n";
+    for (int game = 0; game < 20000; ++game)
+        content += QByteArray::number(1000 + game % 900) + "\r\n" + QByteArray::number(900 + game % 700) + "\r\n";
+    harness->WriteFile("lumaduel.dat", content);
+    struct stat before {};
+    QCOMPARE(::stat(qPrintable(harness->FilePath("lumaduel.dat")), &before), 0);
+
+    TGameBoard& board = harness->Create();
+    for (int cycle = 0; cycle < 30; ++cycle) {
+        auto peer = harness->ConnectPeer();
+        QVERIFY(peer);
+        peer->disconnectFromHost();
+        QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Session Closed"));
+    }
+    struct stat after {};
+    QCOMPARE(::stat(qPrintable(harness->FilePath("lumaduel.dat")), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    QCOMPARE(harness->ReadFile("lumaduel.dat"), content);
+
+    // A save that changes something still writes: a peer from another address.
+    QTcpSocket other;
+    QVERIFY(other.bind(QHostAddress("127.0.0.2")));
+    other.connectToHost(QHostAddress::LocalHost, harness->port);
+    QVERIFY(other.waitForConnected(5000));
+    QTRY_VERIFY(harness->ReadFile("lumaduel.dat").startsWith("2\r\n20000\r\n0\r\n127.0.0.2\r\n127.0.0.1\r\n"));
+}
+
+void HardeningTest::fileThatIsNoHistoryIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    const QString name = "Cannot open file lumaduel.dat";
+    QTest::newRow("link to /dev/zero") << "zero" << name + ": not a regular file";
+    QTest::newRow("FIFO") << "fifo" << name + ": not a regular file";
+    QTest::newRow("over the bound") << "large" << name + ": larger than " + QString::number(HistoryFileLimit) + " bytes";
+}
+
+void HardeningTest::fileThatIsNoHistoryIsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    const QByteArray path = QFile::encodeName(harness->FilePath("lumaduel.dat"));
+    if (kind == "zero")
+        QCOMPARE(::symlink("/dev/zero", path.constData()), 0);
+    else if (kind == "fifo")
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    else {
+        // A file that starts like a history but runs past the bound.
+        harness->WriteFile("lumaduel.dat", "0\r\n0\r\n0\r\n");
+        QCOMPARE(::truncate(path.constData(), off_t(HistoryFileLimit) + 1), 0);
+    }
+    struct stat before {};
+    QCOMPARE(::lstat(path.constData(), &before), 0);
+
+    try {
+        harness->Create();
+        QFAIL("the board was built");
+    } catch (const Exception& error) {
+        QCOMPARE(QString::fromStdString(error.Message()), message);
+    }
+    struct stat after {};
+    QCOMPARE(::lstat(path.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_size, before.st_size);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
 BOARD_TEST_MAIN(HardeningTest)
