@@ -107,6 +107,15 @@ class BurstTest : public QObject {
 
 private slots:
     void listenerSurvivesBursts();
+    // A failed check leaves the program stopped or running; it must not outlive the test.
+    void cleanup()
+    {
+        if (game.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(game.processId()), SIGCONT);
+        game.kill();
+        game.waitForFinished();
+    }
 
 private:
     bool Drained();

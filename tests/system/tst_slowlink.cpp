@@ -1,0 +1,167 @@
+// Two real copies on a slow link (a proxy in the test delays every byte 0.3 s each way) with a
+// player who presses Play Again twice: three games end in step, and both files agree.
+#include "system/SystemFixture.h"
+
+#include <QTimer>
+
+using namespace SystemTest;
+
+namespace {
+
+constexpr QPoint BesideTheFirst(700, 187);
+constexpr int DelayMilliseconds = 300;
+
+// Forwards every connection it takes to 127.0.0.1:target, each way after the delay, in order.
+class DelayingProxy : public QObject {
+public:
+    explicit DelayingProxy(quint16 target) : target(target)
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* near = server.nextPendingConnection()) {
+                auto* far = new QTcpSocket(this);
+                far->connectToHost(QHostAddress::LocalHost, this->target);
+                Forward(near, far);
+                Forward(far, near);
+            }
+        });
+    }
+
+    quint16 Port() const { return server.serverPort(); }
+    // Nothing taken is still waiting to be passed on.
+    bool Idle() const { return inFlight == 0; }
+
+private:
+    void Forward(QTcpSocket* from, QTcpSocket* to)
+    {
+        QObject::connect(from, &QIODevice::readyRead, this, [this, from, to] {
+            const QByteArray bytes = from->readAll();
+            ++inFlight;
+            QTimer::singleShot(DelayMilliseconds, Qt::PreciseTimer, to, [this, to, bytes] {
+                to->write(bytes);
+                --inFlight;
+            });
+        });
+    }
+
+    quint16 target;
+    QTcpServer server;
+    int inFlight = 0;
+};
+
+// The results of a history file: pairs of own time and opponent's time, newest first.
+QList<QPair<QByteArray, QByteArray>> Results(const QByteArray& history, int hosts)
+{
+    const QList<QByteArray> lines = history.split('\n');
+    QList<QPair<QByteArray, QByteArray>> results;
+    const int games = lines.value(1).trimmed().toInt();
+    for (int game = 0; game < games; ++game)
+        results << qMakePair(lines.value(3 + hosts + 2 * game).trimmed(), lines.value(4 + hosts + 2 * game).trimmed());
+    return results;
+}
+
+} // namespace
+
+#define AWAIT(check)                                                                                                   \
+    do {                                                                                                               \
+        const QString problem = Await(*x, check);                                                                      \
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));                                                              \
+    } while (false)
+
+class SlowLinkTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<XServer> x;
+
+    static void Draw(LumaDuel& copy, QPoint press)
+    {
+        const Lights lit = PressedOn(press);
+        for (int cx = 0; cx < Layout::BoardSize; ++cx)
+            for (int cy = 0; cy < Layout::BoardSize; ++cy)
+                if (lit[CellIndex(cx, cy)])
+                    copy.Click(Layout::TopCell(cx, cy));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        x = std::make_unique<XServer>();
+        QVERIFY2(x->Running(), qPrintable(x->Failure()));
+    }
+
+    void impatientReplayOnASlowLinkStaysInStep()
+    {
+        LumaDuel a(*x), b(*x);
+        QVERIFY(a.Launch());
+        QVERIFY(b.Launch());
+        b.MoveTo(BesideTheFirst);
+        DelayingProxy proxy(a.Port());
+        b.TypeHost(QString("127.0.0.1:%1").arg(proxy.Port()));
+        b.Click(Layout::bConnect);
+        AWAIT([&](const QImage& s) { return a.ButtonIs(s, Layout::bAccept, true, "A's Accept"); });
+        a.Click(Layout::bAccept);
+        AWAIT([&](const QImage& s) { return a.ButtonIs(s, Layout::bAccept, false, "A's Accept"); });
+
+        const QPoint aPress(1, 1), bPress(3, 2);
+        for (int game = 1; game <= 3; ++game) {
+            Draw(a, aPress);
+            Draw(b, bPress);
+            AWAIT([&](const QImage& s) {
+                return a.ButtonIs(s, Layout::bSend, true, "A's Send") + b.ButtonIs(s, Layout::bSend, true, "B's Send");
+            });
+            a.Click(Layout::bSend);
+            b.Click(Layout::bSend);
+            AWAIT([&](const QImage& s) {
+                return a.ButtonIs(s, Layout::bStartSolve, true, "A's Start Solving") +
+                       b.ButtonIs(s, Layout::bStartSolve, true, "B's Start Solving");
+            });
+            a.Click(Layout::bStartSolve);
+            b.Click(Layout::bStartSolve);
+            AWAIT([&](const QImage& s) {
+                return a.BottomBoardShows(s, PressedOn(bPress)) + b.BottomBoardShows(s, PressedOn(aPress));
+            });
+            a.Click(Layout::BottomCell(bPress.x(), bPress.y()));
+            b.Click(Layout::BottomCell(aPress.x(), aPress.y()));
+            AWAIT([&](const QImage& s) {
+                return a.ButtonIs(s, Layout::bPlayAgain, true, QString("A's Play Again, game %1").arg(game)) +
+                       b.ButtonIs(s, Layout::bPlayAgain, true, QString("B's Play Again, game %1").arg(game));
+            });
+            // B's player presses twice before any answer can come back; then A's player asks.
+            b.Click(Layout::bPlayAgain);
+            b.Click(Layout::bPlayAgain);
+            a.Click(Layout::bPlayAgain);
+            AWAIT([&](const QImage& s) {
+                QString problems;
+                for (const auto& [copy, name] : {std::pair{&a, "A"}, {&b, "B"}}) {
+                    problems += copy->TopBoardShows(s, Lights{}) + copy->BottomBoardHidden(s);
+                    problems += copy->ButtonIs(s, Layout::bPlayAgain, false, QString(name) + "'s Play Again");
+                    problems += copy->ButtonIs(s, Layout::bStartSolve, false, QString(name) + "'s Start Solving");
+                }
+                return problems;
+            });
+            // The second request reaches A in its new game; it must change nothing there.
+            QTRY_VERIFY_WITH_TIMEOUT(proxy.Idle(), Patience);
+            AWAIT([&](const QImage& s) {
+                return a.ButtonIs(s, Layout::bPlayAgain, false, "A's Play Again") + a.BottomBoardHidden(s);
+            });
+            QCOMPARE(Results(a.History(), 1).size(), game);
+            QCOMPARE(Results(b.History(), 1).size(), game);
+        }
+
+        // Three games on each side, each side's own time the other's opponent time.
+        const auto aResults = Results(a.History(), 1), bResults = Results(b.History(), 1);
+        QCOMPARE(aResults.size(), 3);
+        QCOMPARE(bResults.size(), 3);
+        for (int game = 0; game < 3; ++game) {
+            QCOMPARE(aResults[game].first, bResults[game].second);
+            QCOMPARE(aResults[game].second, bResults[game].first);
+        }
+        QVERIFY(a.History().startsWith("1\r\n3\r\n0\r\n127.0.0.1\r\n"));
+        QVERIFY(b.History().startsWith(QString("1\r\n3\r\n0\r\n127.0.0.1:%1\r\n").arg(proxy.Port()).toLatin1()));
+    }
+
+    void cleanupTestCase() { x.reset(); }
+};
+
+QTEST_GUILESS_MAIN(SlowLinkTest)
+#include "tst_slowlink.moc"
