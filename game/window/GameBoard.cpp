@@ -37,6 +37,8 @@ TGameBoard::TGameBoard(TComponent* Owner) : TForm(Owner)
     NextPuzzle.fill(0);
     NextPuzzleHeld = false;
 
+    // What saves cut short by a kill left behind is of no use to anyone.
+    RemoveSaveLeftovers(HistoryFileName);
     if (FileExists(HistoryFileName)) {
         LoadHistory();
     } else {

@@ -3,7 +3,9 @@
 
 #include "Exception.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 
@@ -13,6 +15,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +80,13 @@ bool FileHolds(const String& fileName, const String& content)
     }
     char more = 0;
     return ReadFully(file.fd, &more, 1) == 0;
+}
+
+// The directory a file is in, open for its lock.
+int OpenDirectoryOf(const String& fileName)
+{
+    const QByteArray directory = QFile::encodeName(QFileInfo(FilePath(fileName)).absolutePath());
+    return ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 // A file system that cannot sync (EINVAL) has nothing more to report; any other failure
@@ -202,6 +212,10 @@ void SaveTextFile(const String& fileName, const String& content)
     // Rewriting what is there already would only wear the disk (and wait for its sync).
     if (FileHolds(fileName, content))
         return;
+    // Held until the temporary file is renamed or removed; a killed save lets go of it too.
+    const TDescriptor directory(OpenDirectoryOf(fileName));
+    if (directory.fd >= 0)
+        ::flock(directory.fd, LOCK_EX);
     QSaveFile file(FilePath(fileName));
     if (!file.open(QIODevice::WriteOnly))
         throw Exception("Cannot create file " + fileName);
@@ -216,4 +230,23 @@ void SaveTextFile(const String& fileName, const String& content)
     if (!file.commit())
         throw Exception(file.error() == QFileDevice::RenameError ? "Cannot create file " + fileName
                                                                    : String("Stream write error"));
+}
+
+void RemoveSaveLeftovers(const String& fileName)
+{
+    const TDescriptor directory(OpenDirectoryOf(fileName));
+    if (directory.fd < 0 || ::flock(directory.fd, LOCK_EX | LOCK_NB) != 0)
+        return;
+    const QFileInfo file(FilePath(fileName));
+    const QString prefix = file.fileName() + ".";
+    constexpr int SuffixLength = 6;
+    const QDir place = file.absoluteDir();
+    for (const QString& name : place.entryList({prefix + "*"}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString suffix = name.mid(prefix.size());
+        const bool temporary = suffix.size() == SuffixLength && std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+                                   return c.unicode() < 128 && c.isLetterOrNumber();
+                               });
+        if (temporary)
+            QFile::remove(place.filePath(name));
+    }
 }

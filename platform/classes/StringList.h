@@ -64,4 +64,10 @@ String ReadTextFile(const String& fileName, std::size_t limit);
 // written. The file is replaced only once the new content is complete on disk, so a failed
 // save leaves the old file as it was. Raises "Cannot create file <name>" when the file cannot
 // be created or replaced, "Stream write error" when writing stops short.
+// Saves into the same directory hold its lock, so that RemoveSaveLeftovers can tell that none
+// is under way.
 void SaveTextFile(const String& fileName, const String& content);
+// Removes the temporary files (the file's name, a dot and six letters or digits) that saves
+// killed before they finished left beside the file. Does nothing while any save into that
+// directory is under way.
+void RemoveSaveLeftovers(const String& fileName);

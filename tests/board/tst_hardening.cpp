@@ -6,6 +6,8 @@
 #include "records/HistoryFile.h"
 
 #include <netinet/tcp.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +35,8 @@ private slots:
     void unchangedHistoryIsNotRewritten();
     void fileThatIsNoHistoryIsRefused_data();
     void fileThatIsNoHistoryIsRefused();
+    void leftoversOfKilledSavesGo_data();
+    void leftoversOfKilledSavesGo();
 
 private:
     std::unique_ptr<BoardHarness> harness;
@@ -207,6 +211,34 @@ void HardeningTest::fileThatIsNoHistoryIsRefused()
     QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(after.st_size, before.st_size);
     QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+void HardeningTest::leftoversOfKilledSavesGo_data()
+{
+    QTest::addColumn<bool>("saveUnderWay");
+    QTest::newRow("no save under way") << false;
+    QTest::newRow("another copy is saving") << true;
+}
+
+void HardeningTest::leftoversOfKilledSavesGo()
+{
+    QFETCH(bool, saveUnderWay);
+    const QStringList leftovers{"lumaduel.dat.AbC123", "lumaduel.dat.zzzzzz"};
+    const QStringList others{"lumaduel.dat.keep", "lumaduel.dat.AbC1234", "other.dat.AbC123", "lumaduel.dat"};
+    for (const QString& name : leftovers + others)
+        harness->WriteFile(name, name == "lumaduel.dat" ? "0\r\n0\r\n0\r\n" : "partial");
+    // Another copy in the same directory that is in the middle of a save holds this lock.
+    const int directory = ::open(QFile::encodeName(harness->FilePath("")).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(directory >= 0);
+    if (saveUnderWay)
+        QCOMPARE(::flock(directory, LOCK_EX), 0);
+
+    harness->Create();
+    ::close(directory);
+    for (const QString& name : leftovers)
+        QCOMPARE(QFile::exists(harness->FilePath(name)), saveUnderWay);
+    for (const QString& name : others)
+        QVERIFY(QFile::exists(harness->FilePath(name)));
 }
 
 BOARD_TEST_MAIN(HardeningTest)

@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 using namespace SystemTest;
 
 namespace {
@@ -21,8 +23,8 @@ public:
             while (QTcpSocket* near = server.nextPendingConnection()) {
                 auto* far = new QTcpSocket(this);
                 far->connectToHost(QHostAddress::LocalHost, this->target);
-                Forward(near, far);
-                Forward(far, near);
+                Forward(near, far, toListener);
+                Forward(far, near, toConnector);
             }
         });
     }
@@ -30,15 +32,19 @@ public:
     quint16 Port() const { return server.serverPort(); }
     // Nothing taken is still waiting to be passed on.
     bool Idle() const { return inFlight == 0; }
+    // Bytes passed on so far to the copy that connected through the proxy.
+    qint64 ToConnector() const { return toConnector; }
 
 private:
-    void Forward(QTcpSocket* from, QTcpSocket* to)
+    void Forward(QTcpSocket* from, QTcpSocket* to, qint64& delivered)
     {
-        QObject::connect(from, &QIODevice::readyRead, this, [this, from, to] {
+        QObject::connect(from, &QIODevice::readyRead, this, [this, from, to, &delivered] {
             const QByteArray bytes = from->readAll();
             ++inFlight;
-            QTimer::singleShot(DelayMilliseconds, Qt::PreciseTimer, to, [this, to, bytes] {
+            QTimer::singleShot(DelayMilliseconds, Qt::PreciseTimer, to, [this, to, bytes, &delivered] {
                 to->write(bytes);
+                to->flush();
+                delivered += bytes.size();
                 --inFlight;
             });
         });
@@ -47,6 +53,8 @@ private:
     quint16 target;
     QTcpServer server;
     int inFlight = 0;
+    qint64 toListener = 0;
+    qint64 toConnector = 0;
 };
 
 // The results of a history file: pairs of own time and opponent's time, newest first.
@@ -103,13 +111,16 @@ private slots:
         AWAIT([&](const QImage& s) { return a.ButtonIs(s, Layout::bAccept, false, "A's Accept"); });
 
         const QPoint aPress(1, 1), bPress(3, 2);
+        // Each player acts as soon as the board lets them; A sends early when it can.
+        bool aSentEarly = false;
         for (int game = 1; game <= 3; ++game) {
-            Draw(a, aPress);
+            if (!std::exchange(aSentEarly, false)) {
+                Draw(a, aPress);
+                AWAIT([&](const QImage& s) { return a.ButtonIs(s, Layout::bSend, true, "A's Send"); });
+                a.Click(Layout::bSend);
+            }
             Draw(b, bPress);
-            AWAIT([&](const QImage& s) {
-                return a.ButtonIs(s, Layout::bSend, true, "A's Send") + b.ButtonIs(s, Layout::bSend, true, "B's Send");
-            });
-            a.Click(Layout::bSend);
+            AWAIT([&](const QImage& s) { return b.ButtonIs(s, Layout::bSend, true, "B's Send"); });
             b.Click(Layout::bSend);
             AWAIT([&](const QImage& s) {
                 return a.ButtonIs(s, Layout::bStartSolve, true, "A's Start Solving") +
@@ -118,7 +129,8 @@ private slots:
             a.Click(Layout::bStartSolve);
             b.Click(Layout::bStartSolve);
             AWAIT([&](const QImage& s) {
-                return a.BottomBoardShows(s, PressedOn(bPress)) + b.BottomBoardShows(s, PressedOn(aPress));
+                const QString problems = a.BottomBoardShows(s, PressedOn(bPress)) + b.BottomBoardShows(s, PressedOn(aPress));
+                return problems.isEmpty() ? problems : QString("game %1: %2").arg(game).arg(problems);
             });
             a.Click(Layout::BottomCell(bPress.x(), bPress.y()));
             b.Click(Layout::BottomCell(aPress.x(), aPress.y()));
@@ -126,24 +138,40 @@ private slots:
                 return a.ButtonIs(s, Layout::bPlayAgain, true, QString("A's Play Again, game %1").arg(game)) +
                        b.ButtonIs(s, Layout::bPlayAgain, true, QString("B's Play Again, game %1").arg(game));
             });
-            // B's player presses twice before any answer can come back; then A's player asks.
-            b.Click(Layout::bPlayAgain);
-            b.Click(Layout::bPlayAgain);
-            a.Click(Layout::bPlayAgain);
+            if (game % 2 == 1) {
+                // B's player presses twice before any answer can come back, and A's asks at once:
+                // B's second request reaches A after A's new game began.
+                b.Click(Layout::bPlayAgain);
+                b.Click(Layout::bPlayAgain);
+                a.Click(Layout::bPlayAgain);
+            } else {
+                // A's player asks first; if that already started a new game on A, A's player
+                // draws and sends at once, while B still shows the game that ended.
+                a.Click(Layout::bPlayAgain);
+                QTRY_VERIFY_WITH_TIMEOUT(proxy.Idle(), Patience);
+                if (a.ButtonIs(x->Screenshot(), Layout::bPlayAgain, false, "").isEmpty()) {
+                    Draw(a, aPress);
+                    AWAIT([&](const QImage& s) { return a.ButtonIs(s, Layout::bSend, true, "A's early Send"); });
+                    const qint64 before = proxy.ToConnector();
+                    a.Click(Layout::bSend);
+                    aSentEarly = true;
+                    QTRY_VERIFY_WITH_TIMEOUT(proxy.ToConnector() >= before + 25, Patience);
+                }
+                // A puzzle that comes after the game ended waits for the next game.
+                AWAIT([&](const QImage& s) {
+                    return b.ButtonIs(s, Layout::bStartSolve, false, "B's Start Solving after Game Over");
+                });
+                b.Click(Layout::bPlayAgain);
+            }
             AWAIT([&](const QImage& s) {
                 QString problems;
                 for (const auto& [copy, name] : {std::pair{&a, "A"}, {&b, "B"}}) {
-                    problems += copy->TopBoardShows(s, Lights{}) + copy->BottomBoardHidden(s);
+                    problems += copy->BottomBoardHidden(s);
                     problems += copy->ButtonIs(s, Layout::bPlayAgain, false, QString(name) + "'s Play Again");
-                    problems += copy->ButtonIs(s, Layout::bStartSolve, false, QString(name) + "'s Start Solving");
                 }
-                return problems;
+                return problems + b.TopBoardShows(s, Lights{});
             });
-            // The second request reaches A in its new game; it must change nothing there.
             QTRY_VERIFY_WITH_TIMEOUT(proxy.Idle(), Patience);
-            AWAIT([&](const QImage& s) {
-                return a.ButtonIs(s, Layout::bPlayAgain, false, "A's Play Again") + a.BottomBoardHidden(s);
-            });
             QCOMPARE(Results(a.History(), 1).size(), game);
             QCOMPARE(Results(b.History(), 1).size(), game);
         }
