@@ -8,6 +8,7 @@
 #include <array>
 #include <bitset>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -493,6 +494,9 @@ void PhasesTest::randomClicksAndPeerBytesKeepTheInvariants()
             peerSends("PLAYAGAIN");
             break;
         default:
+            // Garbage right after a finish would belong to its time text: it goes on its own.
+            if (!joined.isEmpty())
+                Send(std::exchange(joined, QByteArray()));
             peerSends(QByteArray("zq#").left(1 + random.bounded(3)));
             break;
         }
@@ -521,6 +525,8 @@ void PhasesTest::randomClicksAndPeerBytesKeepTheInvariants()
             recordedInThisGame = 0;
         check(harness->messages.empty(), "an error reached the player");
         check(ScoreLines.Count() == 2 * Probe().NumGames(), "results and game count disagree");
+        if (broken && !harness->messages.empty())
+            qWarning("%s", harness->messages.front().Text.c_str());
         if (broken)
             QFAIL(qPrintable(QString("seed %1, step %2, action %3: %4").arg(seed).arg(step).arg(action).arg(broken)));
     }
