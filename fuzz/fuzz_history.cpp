@@ -55,14 +55,6 @@ std::vector<String> Items(const TStringList& list)
     return items;
 }
 
-TStringList ListOf(const std::vector<String>& items)
-{
-    TStringList list;
-    for (const String& item : items)
-        list.Add(item);
-    return list;
-}
-
 bool Same(const THistory& a, const THistory& b)
 {
     return a.Counters.NumHosts == b.Counters.NumHosts && a.Counters.NumGames == b.Counters.NumGames &&
@@ -98,10 +90,10 @@ struct TOutcome {
     String error;
 };
 
-TOutcome Read(const TStringList& lines)
+TOutcome Read(const String& text)
 {
     try {
-        return {ReadHistory(lines), {}};
+        return {ReadHistory(text), {}};
     } catch (const Exception& e) {
         return {std::nullopt, e.Message()};
     }
@@ -138,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const String content(reinterpret_cast<const char*>(data), size);
     const std::vector<String> lines = SplitLines(content);
-    const TOutcome inMemory = Read(ListOf(lines));
+    const TOutcome inMemory = Read(content);
     if (!inMemory.history)
         Require(IsAllowedError(inMemory.error, lines), "a file that does not load raises an error its format allows");
     else
@@ -151,23 +143,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.write(content.data(), std::streamsize(content.size()));
         Require(bool(file.flush()), "the input can be written to the file");
     }
-    TStringList loaded;
-    loaded.LoadFromFile(name);
-    Require(Items(loaded) == lines, "loading the file gives the lines split in memory");
+    const String loaded = ReadTextFile(name, HistoryFileLimit);
+    Require(loaded == content, "reading the file gives its bytes");
     const TOutcome fromFile = Read(loaded);
     Require(Same(fromFile, inMemory), "the file loads as its text does in memory");
     if (!fromFile.history)
         return 0;
 
     const THistory& history = *fromFile.history;
-    TStringList saved;
-    WriteHistory(saved, history.Counters, history.Hosts, history.Scores, history.Spare);
-    saved.SaveToFile(name);
-    Require(FileContent(path) == JoinLines(Items(saved)), "the saved file holds every line with CR LF");
+    const String text = HistoryText(history.Counters, history.Hosts, history.Scores, history.Spare);
+    Require(text == JoinLines(SplitLines(text)), "the saved text ends every line with CR LF");
+    SaveTextFile(name, text);
+    Require(FileContent(path) == text, "the saved file holds the saved text");
 
-    TStringList again;
-    again.LoadFromFile(name);
-    const TOutcome reloaded = Read(again);
+    const TOutcome reloaded = Read(ReadTextFile(name, HistoryFileLimit));
     Require(Same(reloaded, fromFile), "what loads saves and loads back the same");
     return 0;
 }

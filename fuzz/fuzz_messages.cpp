@@ -7,18 +7,25 @@
 
 namespace {
 
-// The pieces the receive handler acts on, one after the other.
-std::vector<String> Split(const String& received)
+// The pieces the receive handler acts on, one after the other, and the unfinished message it
+// keeps for the next receive.
+struct TSplit {
+    std::vector<String> Pieces;
+    String Left;
+};
+
+TSplit Split(const String& received)
 {
-    std::vector<String> pieces;
+    TSplit split{{}, received};
+    split.Pieces = TakeMessages(split.Left);
     String rest = received;
-    while (!rest.empty()) {
-        const std::size_t length = MessageLength(rest);
-        Require(length >= 1 && length <= rest.size(), "every piece is a non-empty front of what is left");
-        pieces.push_back(rest.substr(0, length));
-        rest.erase(0, length);
+    for (const String& piece : split.Pieces) {
+        Require(!piece.empty() && rest.starts_with(piece), "every piece is a non-empty front of what is left");
+        rest.erase(0, piece.size());
     }
-    return pieces;
+    Require(rest == split.Left, "what is kept is what the pieces leave");
+    Require(split.Left.empty() || IsUnfinishedMessage(split.Left), "only an unfinished message is kept");
+    return split;
 }
 
 String Joined(const std::vector<String>& pieces)
@@ -96,20 +103,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const String received(reinterpret_cast<const char*>(data), size);
 
-    const std::vector<String> pieces = Split(received);
-    Require(Joined(pieces) == received, "the pieces join back to the received text");
+    const TSplit split = Split(received);
+    Require(Joined(split.Pieces) + split.Left == received, "the pieces and what is kept join back to the text");
     CheckDecoded(received);
-    for (const String& piece : pieces)
+    for (const String& piece : split.Pieces)
         CheckDecoded(piece);
 
     TByteReader bytes(data, size);
     const std::vector<String> messages = WellFormedMessages(bytes);
-    Require(Split(Joined(messages)) == messages, "a run of whole messages splits into exactly those messages");
+    const TSplit whole = Split(Joined(messages));
+    Require(whole.Pieces == messages && whole.Left.empty(), "a run of whole messages splits into exactly those messages");
 
     for (const String& message : messages)
         if (IsFinishMessage(message))
-            Require(MessageLength(message) == message.size(), "a lone finish message stays whole");
+            Require(Split(message).Pieces == std::vector<String>{message}, "a lone finish message stays whole");
     const String finish = FinishPrefix + WithoutMessageStarts(received);
-    Require(MessageLength(finish) == finish.size(), "a lone finish stays whole whatever its time text holds");
+    Require(Split(finish).Pieces == std::vector<String>{finish}, "a lone finish stays whole whatever its time text holds");
     return 0;
 }

@@ -49,4 +49,8 @@ void TGameBoard::ResetGame()
     PatternSent = false;
     AwayReady = false;
     Timer->SetEnabled(false);
+    if (NextPuzzleHeld) {
+        NextPuzzleHeld = false;
+        TakePuzzle(NextPuzzle);
+    }
 }

@@ -17,11 +17,13 @@ void TGameBoard::EndSolve()
     SolveEnd = Time();
     const std::int32_t h = Hundredths(Elapsed(SolveStart, SolveEnd));
     InPlaySock->SendStr(FinishMessage(h));
+    // The game is recorded when the second of the two finishes comes, and only then.
+    const bool finishedBefore = LocDone;
     LocDone = true;
     Timer->SetEnabled(false);
     LocTimeLabel->SetCaption(FinalTimeText(h));
     SetMode(BuildingMode);
-    if (AwayDone)
+    if (AwayDone && !finishedBefore)
         FinishGame();
 }
 

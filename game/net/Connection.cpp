@@ -97,6 +97,7 @@ void TGameBoard::InPlaySockSessionConnected(TObject*, std::uint16_t Error)
     bSend->SetEnabled(false);
     bConnect->SetEnabled(false);
     InSession = true;
+    PeerAccepted = true;
 }
 
 void TGameBoard::ListenSockSessionAvailable(TObject*, std::uint16_t)
@@ -104,8 +105,13 @@ void TGameBoard::ListenSockSessionAvailable(TObject*, std::uint16_t)
     StatusBar1->SetSimpleText("Connection Requested");
     bAccept->SetEnabled(true);
     InPlaySock->Dup(ListenSock->Accept());
+    // The new connection is heard only once the player accepts it.
+    ForgetPeerMessages();
     bConnect->SetEnabled(false);
-    RememberHost(InPlaySock->GetPeerAddr());
+    // The address the listener took at accept; a connection without one leaves no trace.
+    const String peer = InPlaySock->GetPeerAddr();
+    if (peer != NoPeerAddr)
+        RememberHost(peer);
 }
 
 void TGameBoard::bAcceptClick(TObject*)
@@ -117,11 +123,16 @@ void TGameBoard::bAcceptClick(TObject*)
     InSession = true;
     StatusBar1->SetSimpleText(InPlaySock->GetPeerAddr());
     AwayStatusLabel->SetCaption("Create a Pattern");
+    // What the peer sent while it waited counts from now on, in the order it came.
+    PeerAccepted = true;
+    while (ReceiveMessages()) {
+    }
 }
 
 void TGameBoard::InPlaySockSessionClosed(TObject*, std::uint16_t)
 {
     StatusBar1->SetSimpleText("Session Closed");
+    ForgetPeerMessages();
     ResetGame();
     SaveHistory();
     AwayStatusLabel->SetCaption("");

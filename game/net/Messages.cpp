@@ -15,10 +15,23 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-bool StartsMessage(const String& text)
+// The first count bytes of text are all pattern marks.
+bool IsPatternRun(const String& text, std::size_t count)
 {
-    return StartsWith(text, FinishPrefix) || StartsWith(text, ReplayPrefix) ||
-           (!text.empty() && (text[0] == LitMark || text[0] == UnlitMark));
+    return count > 0 && count <= text.size() &&
+           std::all_of(text.begin(), text.begin() + std::ptrdiff_t(count),
+                       [](char c) { return c == LitMark || c == UnlitMark; });
+}
+
+// Text that a finish can be followed by: another finish, a replay request or a pattern, whole
+// or cut short by the end of the receive. None of these can ever be read as the end of a time
+// text, so a finish that stands alone is never split, whatever its time text holds.
+bool StartsFollowingMessage(const String& text)
+{
+    const String replay = ReplayText;
+    const bool finish = StartsWith(text, FinishPrefix) && text.size() > 2 && (text[2] == '-' || IsDigit(text[2]));
+    const bool replayRequest = StartsWith(text, ReplayText) || (!text.empty() && replay.starts_with(text));
+    return finish || replayRequest || IsPatternRun(text, std::min(text.size(), PatternLength));
 }
 
 // A finish is "DO", an optional minus sign and at least one digit, and it ends there only
@@ -32,7 +45,7 @@ std::size_t FinishLength(const String& text)
     const std::size_t digits = end;
     while (end < text.size() && IsDigit(text[end]))
         ++end;
-    if (end == digits || (end < text.size() && !StartsMessage(text.substr(end))))
+    if (end == digits || (end < text.size() && !StartsFollowingMessage(text.substr(end))))
         return 0;
     return end;
 }
@@ -101,4 +114,27 @@ std::size_t MessageLength(const String& text)
     else if (IsPatternMessage(text) && text.size() >= PatternLength)
         whole = PatternLength;
     return whole > 0 ? whole : text.size();
+}
+
+bool IsUnfinishedMessage(const String& text)
+{
+    const String replay = ReplayText;
+    return (text.size() < PatternLength && IsPatternRun(text, text.size())) ||
+           (!text.empty() && text.size() < replay.size() && replay.starts_with(text));
+}
+
+std::vector<String> TakeMessages(String& text)
+{
+    std::vector<String> messages;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const String rest = text.substr(start);
+        if (IsUnfinishedMessage(rest))
+            break;
+        const std::size_t length = MessageLength(rest);
+        messages.push_back(rest.substr(0, length));
+        start += length;
+    }
+    text.erase(0, start);
+    return messages;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 constexpr char LitMark = 'X';
 constexpr char UnlitMark = 'O';
@@ -34,6 +35,12 @@ bool IsPatternMessage(const String& text);
 String FinishTime(const String& text);
 
 // How many bytes at the start of text make one whole message: 25 for a pattern, 9 for
-// "PLAYAGAIN", "DO" with a sign and digits for a finish that another message or nothing
-// follows. Text that starts no whole message is one text to the end.
+// "PLAYAGAIN", "DO" with a sign and digits for a finish that nothing or the start of another
+// message follows. Text that starts no whole message is one text to the end.
 std::size_t MessageLength(const String& text);
+// Text that is the front of a pattern (fewer than 25 marks) or of "PLAYAGAIN": the rest of
+// the message is still on its way.
+bool IsUnfinishedMessage(const String& text);
+// Takes the whole messages from the start of text, in order, and leaves in text only an
+// unfinished message at its end, to be joined to the bytes that come next.
+std::vector<String> TakeMessages(String& text);

@@ -10,7 +10,6 @@
 #include "partner/Reading.h"
 #include "puzzle/Solver.h"
 #include "records/ScoreRows.h"
-#include "sockets/FreePort.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,10 +20,7 @@
 namespace {
 
 constexpr const char* AnyAddress = "0.0.0.0";
-constexpr const char* AnyPort = "0";
 constexpr int ReceiveBufferSize = 4096;
-// A port found free may be taken before we bind it; then another one is tried.
-constexpr int PortAttempts = 20;
 constexpr int MillisecondsPerHundredth = 10;
 // What an error quotes of the bytes it is about.
 constexpr std::size_t QuotedLength = 32;
@@ -118,22 +114,14 @@ void TPartner::StartListening()
     const THostAndPort place = addressGiven ? SplitHostPort(settings.Listen, AnyPort)
                                             : THostAndPort{AnyAddress, settings.Listen};
     ListenSock->SetAddr(place.Host);
-    const bool anyPort = place.Port == AnyPort;
-    for (int attempt = 1;; ++attempt) {
-        String port = place.Port;
-        try {
-            if (anyPort)
-                port = IntToStr(UnusedPort(place.Host));
-            ListenSock->SetPort(port);
-            ListenSock->Listen();
-        } catch (const ESocketException& error) {
-            if (anyPort && error.ErrorCode == EADDRINUSE && attempt < PortAttempts)
-                continue;
-            throw Exception("cannot listen on " + place.Host + ":" + port + ": " + error.Message());
-        }
-        std::fprintf(stderr, "lumaduel-partner: waiting for a board on %s:%s\n", place.Host.c_str(), port.c_str());
-        return;
+    ListenSock->SetPort(place.Port);
+    try {
+        ListenSock->Listen();
+    } catch (const ESocketException& error) {
+        throw Exception("cannot listen on " + place.Host + ":" + place.Port + ": " + error.Message());
     }
+    std::fprintf(stderr, "lumaduel-partner: waiting for a board on %s:%s\n", place.Host.c_str(),
+                 ListenSock->Port().c_str());
 }
 
 void TPartner::ListenSockSessionAvailable(TObject*, std::uint16_t)

@@ -3,6 +3,8 @@
 
 #include "records/HistoryFile.h"
 
+#include <utility>
+
 namespace {
 
 // A host list built by the program holds this many hosts; a longer hand-edited one keeps
@@ -21,29 +23,30 @@ TStringList HostLines(const TComboItems& hosts)
 
 void TGameBoard::LoadHistory()
 {
-    FileLines.Clear();
-    FileLines.LoadFromFile(HistoryFileName);
-    const THistory history = ReadHistory(FileLines);
+    THistory history = ReadHistory(ReadTextFile(HistoryFileName, HistoryFileLimit));
     NumHosts = history.Counters.NumHosts;
     NumGames = history.Counters.NumGames;
     NumSpare = history.Counters.NumSpare;
     for (int i = 0; i < history.Hosts.Count(); ++i)
         eHost->Items().Add(history.Hosts.Strings(i));
-    ScoreLines.AddStrings(history.Scores);
-    SpareLines.AddStrings(history.Spare);
+    // The lists are still empty: they take the sections as read, without a copy.
+    ScoreLines = std::move(history.Scores);
+    SpareLines = std::move(history.Spare);
 }
 
 void TGameBoard::SaveHistory()
 {
-    FileLines.Clear();
     NumHosts = eHost->Items().Count();
     NumSpare = SpareLines.Count();
-    WriteHistory(FileLines, {NumHosts, NumGames, NumSpare}, HostLines(eHost->Items()), ScoreLines, SpareLines);
-    FileLines.SaveToFile(HistoryFileName);
+    SaveTextFile(HistoryFileName,
+                 HistoryText({NumHosts, NumGames, NumSpare}, HostLines(eHost->Items()), ScoreLines, SpareLines));
 }
 
 void TGameBoard::RememberHost(String host)
 {
+    host = HostEntry(host);
+    if (host.empty())
+        return;
     if (eHost->Items().IndexOf(host) >= 0)
         return;
     eHost->Items().Insert(0, host);

@@ -1,54 +1,86 @@
 // The history file's layout: counters first, then the sections they count.
 #include "HistoryFile.h"
 
+#include "classes/Exception.h"
+
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
-constexpr int NumHostsLine = 0;
-constexpr int NumGamesLine = 1;
-constexpr int NumSpareLine = 2;
-constexpr std::int64_t FirstHostLine = 3;
+// The file's lines in order; asking past the last one fails as a list index would.
+class TFileLines {
+public:
+    explicit TFileLines(std::string_view text) : reader(text) {}
 
-std::int32_t ReadCounter(const TStringList& fileLines, int line)
+    String Next()
+    {
+        std::string_view line;
+        if (!reader.Next(line))
+            throw Exception("List index out of bounds");
+        return String(line);
+    }
+
+    // A negative counter reads as 0.
+    std::int32_t Counter() { return std::max(StrToInt(Next()), std::int32_t{0}); }
+
+    // Copies count lines into section. The count is 64-bit so that no counter can wrap it,
+    // and no more room is taken than the lines that can still follow.
+    void Section(std::int64_t count, TStringList& section)
+    {
+        section.Reserve(int(std::min<std::int64_t>(count, std::int64_t(reader.Left()))));
+        for (std::int64_t i = 0; i < count; ++i)
+            section.Add(Next());
+    }
+
+private:
+    TLineReader reader;
+};
+
+void AppendLine(String& text, const String& line)
 {
-    return std::max(StrToInt(fileLines.Strings(line)), std::int32_t{0});
+    text += line;
+    text += "\r\n";
 }
 
-// Copies count lines from first on. The bounds are 64-bit so that no counter can wrap them;
-// the sections follow one another, so reading fails at the end of the list long before an
-// index could leave the range of an int.
-void CopySection(const TStringList& fileLines, std::int64_t first, std::int64_t count, TStringList& section)
+void AppendLines(String& text, const TStringList& lines)
 {
-    for (std::int64_t i = first; i < first + count; ++i)
-        section.Add(fileLines.Strings(static_cast<int>(i)));
+    for (int i = 0; i < lines.Count(); ++i)
+        AppendLine(text, lines.Strings(i));
 }
 
 } // namespace
 
-THistory ReadHistory(const TStringList& fileLines)
+String HostEntry(const String& text)
 {
-    THistory history;
-    history.Counters.NumHosts = ReadCounter(fileLines, NumHostsLine);
-    history.Counters.NumGames = ReadCounter(fileLines, NumGamesLine);
-    history.Counters.NumSpare = ReadCounter(fileLines, NumSpareLine);
+    String entry;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(entry),
+                 [](char c) { return c != '\r' && c != '\n' && c != '\0'; });
+    return entry;
+}
 
-    const std::int64_t hostLines = history.Counters.NumHosts;
-    const std::int64_t scoreLines = std::int64_t{LinesPerGame} * history.Counters.NumGames;
-    const std::int64_t spareLines = history.Counters.NumSpare;
-    CopySection(fileLines, FirstHostLine, hostLines, history.Hosts);
-    CopySection(fileLines, FirstHostLine + hostLines, scoreLines, history.Scores);
-    CopySection(fileLines, FirstHostLine + hostLines + scoreLines, spareLines, history.Spare);
+THistory ReadHistory(std::string_view text)
+{
+    TFileLines lines(text);
+    THistory history;
+    history.Counters.NumHosts = lines.Counter();
+    history.Counters.NumGames = lines.Counter();
+    history.Counters.NumSpare = lines.Counter();
+    lines.Section(history.Counters.NumHosts, history.Hosts);
+    lines.Section(std::int64_t{LinesPerGame} * history.Counters.NumGames, history.Scores);
+    lines.Section(history.Counters.NumSpare, history.Spare);
     return history;
 }
 
-void WriteHistory(TStringList& fileLines, const THistoryCounters& counters, const TStringList& hosts,
-                  const TStringList& scores, const TStringList& spare)
+String HistoryText(const THistoryCounters& counters, const TStringList& hosts, const TStringList& scores,
+                   const TStringList& spare)
 {
-    fileLines.Add(IntToStr(counters.NumHosts));
-    fileLines.Add(IntToStr(counters.NumGames));
-    fileLines.Add(IntToStr(counters.NumSpare));
-    fileLines.AddStrings(hosts);
-    fileLines.AddStrings(scores);
-    fileLines.AddStrings(spare);
+    String text;
+    AppendLine(text, IntToStr(counters.NumHosts));
+    AppendLine(text, IntToStr(counters.NumGames));
+    AppendLine(text, IntToStr(counters.NumSpare));
+    AppendLines(text, hosts);
+    AppendLines(text, scores);
+    AppendLines(text, spare);
+    return text;
 }

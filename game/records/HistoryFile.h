@@ -3,11 +3,16 @@
 
 #include "classes/StringList.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // The bare name in the current directory, unless the command line puts the file elsewhere
 // before the board is built.
 inline const char* HistoryFileName = "lumaduel.dat";
+// A larger file is refused rather than read: a game adds about 14 bytes, so this is some
+// 600,000 games, far more than anyone plays, while loading stays a small multiple of it.
+constexpr std::size_t HistoryFileLimit = 8 * 1024 * 1024;
 
 // Each game has two result lines: the local player's time, then the opponent's.
 constexpr std::int32_t LinesPerGame = 2;
@@ -27,14 +32,20 @@ struct THistory {
     TStringList Spare;
 };
 
-// Reads the file's lines: the three counters, then as many hosts, results (two a game) and
-// last-section lines as they count, taken as they are; lines after those are ignored.
+// A host as the host list keeps it: the text with CR, LF and NUL taken out, since any of them
+// would break the file's lines.
+String HostEntry(const String& text);
+
+// Reads the file's text line by line: the three counters, then as many hosts, results (two a
+// game) and last-section lines as they count, each copied once, straight into its section,
+// taken as it is; lines after those are not read.
 // A negative counter reads as 0, so its section is empty and the next one starts right after
 // the sections before it; memory then agrees with what the next save writes.
 // Raises "'<text>' is not a valid integer value" for the first counter line that is not an
 // integer, and "List index out of bounds" when the file has fewer lines than the counters need.
-THistory ReadHistory(const TStringList& fileLines);
+THistory ReadHistory(std::string_view text);
 
-// Appends the file's lines: the counters, then the hosts, the results and the last section.
-void WriteHistory(TStringList& fileLines, const THistoryCounters& counters, const TStringList& hosts,
-                  const TStringList& scores, const TStringList& spare);
+// The file's text: the counters, then the hosts, the results and the last section, each line
+// ended by CR LF.
+String HistoryText(const THistoryCounters& counters, const TStringList& hosts, const TStringList& scores,
+                   const TStringList& spare);

@@ -9,9 +9,9 @@ TShape* AwayShapes[CellCount];
 TLabel* LocScoreLabels[ScoreRows];
 TLabel* AwayScoreLabels[ScoreRows];
 
-// Created when the program is loaded, in this order, and kept until it ends.
+// Created when the program is loaded, in this order, and kept until it ends; the file's
+// lines go straight into these, and no other copy of them is kept.
 TStringList SpareLines;
-TStringList FileLines;
 TStringList ScoreLines;
 
 TGameBoard::TGameBoard(TComponent* Owner) : TForm(Owner)
@@ -33,7 +33,12 @@ TGameBoard::TGameBoard(TComponent* Owner) : TForm(Owner)
     AwayWantsReplay = false;
     LocPattern.fill(0);
     AwayPattern.fill(0);
+    PeerAccepted = false;
+    NextPuzzle.fill(0);
+    NextPuzzleHeld = false;
 
+    // What saves cut short by a kill left behind is of no use to anyone.
+    RemoveSaveLeftovers(HistoryFileName);
     if (FileExists(HistoryFileName)) {
         LoadHistory();
     } else {

@@ -106,9 +106,13 @@ private:
 
     // Network (net/)
     void StartListening();
+    bool ReceiveMessages();
     void ActOnMessage(const String& T);
     void StartFinding();
     String StatusBarHint();
+    void TakePuzzle(const TCells& puzzle);
+    bool GameEnded() const;
+    void ForgetPeerMessages();
 
     std::uint8_t Mode;
     TCells LocPattern;
@@ -128,6 +132,13 @@ private:
     std::uint8_t PatternSent;
     std::uint8_t AwayReady;
     std::uint8_t ScoresShown;
+    // What the connection brings beyond the match's own fields: whether it is this copy's own
+    // (made by Connect or accepted by Accept), the front of a message still on its way, and a
+    // puzzle for the next game that came while this one was ending.
+    std::uint8_t PeerAccepted;
+    String UnfinishedMessage;
+    TCells NextPuzzle;
+    std::uint8_t NextPuzzleHeld;
 
     // Tests look at the private state through this.
     friend struct BoardProbe;
@@ -143,5 +154,4 @@ extern TLabel* LocScoreLabels[ScoreRows];
 extern TLabel* AwayScoreLabels[ScoreRows];
 extern const TColor LightColors[2];
 extern TStringList SpareLines;
-extern TStringList FileLines;
 extern TStringList ScoreLines;

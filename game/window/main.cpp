@@ -5,6 +5,7 @@
 #include "net/FoundCopies.h"
 #include "net/Ports.h"
 #include "records/HistoryFile.h"
+#include "sockets/WSocket.h"
 #include "window/GameBoard.h"
 #include "window/Identity.h"
 #include "window/Practice.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     }
 
+    RaiseOpenFileLimit();
     TApplication application(argc, argv);
     TPracticePartner partner;
     if (const String& level = commandLine.Values.at("practice"); !level.empty()) {

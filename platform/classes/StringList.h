@@ -3,6 +3,8 @@
 
 #include "SysUtils.h"
 
+#include <cstddef>
+#include <string_view>
 #include <vector>
 
 class TStringList {
@@ -11,6 +13,7 @@ public:
     // Raises Exception "List index out of bounds" for an index outside 0..Count-1.
     const String& Strings(int index) const;
     void Clear() { Items.clear(); }
+    void Reserve(int count) { Items.reserve(static_cast<std::size_t>(count)); }
     void Add(const String& item) { Items.push_back(item); }
     // Raises for an index outside 0..Count.
     void Insert(int index, const String& item);
@@ -24,17 +27,45 @@ public:
     // still a line, and an empty line is an empty item. Raises "Cannot open file <name>" when
     // the file cannot be read.
     void LoadFromFile(const String& fileName);
-    // Writes every item followed by CR LF, the last one included. The file is replaced only
-    // once the new content is complete on disk, so a failed save leaves the old file as it
-    // was. Raises "Cannot create file <name>" when the file cannot be created or replaced,
-    // "Stream write error" when writing stops short.
+    // Writes every item followed by CR LF, the last one included, as SaveTextFile does.
     void SaveToFile(const String& fileName) const;
 
 private:
     std::vector<String> Items;
 };
 
+// The lines of 8-bit text one after the other, by the rules of TStringList::LoadFromFile,
+// without copying them.
+class TLineReader {
+public:
+    explicit TLineReader(std::string_view text) : text(text.substr(0, text.find('\0'))) {}
+    // The next line, or false after the last one.
+    bool Next(std::string_view& line);
+    // Bytes not read yet: no more lines than this can follow.
+    std::size_t Left() const { return text.size() - position; }
+
+private:
+    std::string_view text;
+    std::size_t position = 0;
+};
+
 // Splits 8-bit text into lines by the rules of TStringList::LoadFromFile.
 std::vector<String> SplitLines(const String& text);
 // Joins lines as TStringList::SaveToFile writes them.
 String JoinLines(const std::vector<String>& lines);
+
+// The whole content of a regular file of at most limit bytes. Raises "Cannot open file
+// <name>" when it cannot be read, with ": not a regular file" or ": larger than <limit>
+// bytes" added when it is not read for those reasons; such a file is not read at all.
+String ReadTextFile(const String& fileName, std::size_t limit);
+// Puts content in the file, unless the file holds exactly that already: then nothing is
+// written. The file is replaced only once the new content is complete on disk, so a failed
+// save leaves the old file as it was. Raises "Cannot create file <name>" when the file cannot
+// be created or replaced, "Stream write error" when writing stops short.
+// Saves into the same directory hold its lock, so that RemoveSaveLeftovers can tell that none
+// is under way.
+void SaveTextFile(const String& fileName, const String& content);
+// Removes the temporary files (the file's name, a dot and six letters or digits) that saves
+// killed before they finished left beside the file. Does nothing while any save into that
+// directory is under way.
+void RemoveSaveLeftovers(const String& fileName);

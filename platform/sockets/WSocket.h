@@ -11,8 +11,18 @@
 
 enum class TSocketState { wsClosed, wsConnecting, wsConnected, wsListening };
 
-// The handle of an accepted connection, as Accept gives it and Dup takes it.
-using TSocket = std::intptr_t;
+// The port that Listen takes for "any free port".
+constexpr const char* AnyPort = "0";
+
+// What GetPeerAddr gives for a socket without a connection (or without a known peer).
+constexpr const char* NoPeerAddr = "error";
+
+// An accepted connection, as Accept gives it and Dup takes it: its descriptor, and the peer's
+// dotted IPv4 address as the listener saw it when it accepted the connection.
+struct TSocket {
+    std::intptr_t Handle = -1;
+    String PeerAddr;
+};
 
 // Every event passes the socket and an error code: 0, or the errno value of what went wrong
 // (ETIMEDOUT for an attempt that had no answer within ConnectTimeoutMs), or SocketHostNotFound.
@@ -43,14 +53,18 @@ public:
     void SetProto(const String& value);
     TSocketState State() const;
 
-    // Binds Addr:Port and listens. Raises ESocketException whose message names the failing
-    // socket function and the system's error text.
+    // Binds Addr:Port and listens; Port AnyPort lets the system choose a free port, which Port()
+    // names from then on. Raises ESocketException whose message names the failing socket
+    // function and the system's error text.
     void Listen();
-    // Takes the pending incoming connection; the socket goes on listening. A request that
-    // the OnSessionAvailable handler does not take is closed when the handler returns.
+    // Takes the pending incoming connection; the socket goes on listening. Only the newest
+    // request waits: an older one not taken yet is closed as soon as a newer one is accepted,
+    // and a request the OnSessionAvailable handler does not take is closed when it returns.
+    // When the system runs out of descriptors, accepting pauses briefly and then resumes.
     TSocket Accept();
     // Adopts an accepted connection, which is connected at once, without OnSessionConnected.
-    // A connection held before is closed first, without OnSessionClosed.
+    // A connection held before is closed first, without OnSessionClosed. The peer address is
+    // the one taken at accept, so a peer that resets at once still has its real address.
     void Dup(TSocket handle);
     // Starts an attempt on Addr (blanks trimmed; a dotted IPv4 address or a host name, looked
     // up without blocking) and Port. Raises when the attempt cannot get under way: no address,
@@ -72,7 +86,9 @@ public:
     // Hands the queued bytes to the system now, as many as it takes without waiting, so that a
     // Close right after them does not drop them.
     void Flush();
-    // The peer's dotted IPv4 address, or "error" when not connected.
+    // The peer's dotted IPv4 address, or "error" when not connected. Every connection probes
+    // a silent peer after an idle minute (TCP keep-alive), so a peer that vanished ends the
+    // connection as a close does.
     String GetPeerAddr() const;
 
     TSessionEvent OnSessionAvailable;
@@ -86,3 +102,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl;
 };
+
+// Raises the process's soft limit of open descriptors to its hard limit, so that a burst of
+// connections runs into the system's bound rather than the default 1,024.
+void RaiseOpenFileLimit();

@@ -52,7 +52,7 @@ private slots:
     void puzzleWithoutLitCells();
     void playAgain_data();
     void playAgain();
-    void secondRequestCarriesOverIntoTheNextGame();
+    void secondRequestIsLeftOverFromTheGameBefore();
     void peerClosingWhileSolving();
     void opponentTimeConversion_data();
     void opponentTimeConversion();
@@ -326,7 +326,7 @@ void MatchTest::playAgain()
     QCOMPARE(Probe().NumGames(), 1);
 }
 
-void MatchTest::secondRequestCarriesOverIntoTheNextGame()
+void MatchTest::secondRequestIsLeftOverFromTheGameBefore()
 {
     PlayToGameOver("DO934");
     QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
@@ -335,9 +335,10 @@ void MatchTest::secondRequestCarriesOverIntoTheNextGame()
     Click(Board().bPlayAgain);
     QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "New Game Started");
 
-    BoardHarness::SendFromPeer(*peer, "PLAYAGAIN");
-    QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Wanna Play Again?");
-    QCOMPARE(Probe().AwayWantsReplay(), 1);
+    // The peer pressed twice; the second request reaches a new game and is ignored there.
+    BoardHarness::SendFromPeer(*peer, "PLAYAGAIN" + PressAtCorner);
+    QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Opponent Ready!");
+    QCOMPARE(Probe().AwayWantsReplay(), 0);
     QCOMPARE(Probe().LocWantsReplay(), 0);
     QVERIFY(!Board().bPlayAgain->Enabled());
 }

@@ -246,7 +246,10 @@ void NetConnectionTest::secondPeerReplacesTheFirst()
     QCOMPARE(probe.AwayPattern(), pattern);
     QCOMPARE(board.AwayStatusLabel->Caption(), String("Opponent Ready!"));
 
-    // The game now runs with the second peer.
+    // The game now runs with the second peer, once it is accepted.
+    board.bAccept->Click();
+    board.bSend->Click();
+    QCOMPARE(BoardHarness::ReadPeer(*second, 25).size(), 25);
     BoardHarness::SendFromPeer(*second, "DO1205");
     QTRY_COMPARE(probe.AwayTime(), String("1205"));
     board.InPlaySock->SendStr(ReplayMessage());

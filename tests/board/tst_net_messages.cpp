@@ -100,7 +100,7 @@ void NetMessagesTest::receivesAPattern_data()
     QTest::newRow("all unlit") << AllUnlit << TCells{};
     QTest::newRow("top-left corner and centre") << CornerAndCentre << Lit({0, 12});
     QTest::newRow("second cell of the top row") << SecondOfTopRow << Lit({5});
-    QTest::newRow("short, missing cells unlit") << QByteArray("OOOOOX") << Lit({CellIndex(0, 1)});
+    QTest::newRow("short, missing cells unlit") << QByteArray("OOOOOXz") << Lit({CellIndex(0, 1)});
 }
 
 void NetMessagesTest::receivesAPattern()
@@ -147,12 +147,12 @@ void NetMessagesTest::actsOnEachMessageOfOneReceive_data()
     QTest::addColumn<bool>("replay");
 
     QTest::newRow("pattern, finish") << CornerAndCentre + "DO1205" << true << "1205" << false;
-    QTest::newRow("finish, replay") << QByteArray("DO1205PLAYAGAIN") << false << "1205" << true;
-    QTest::newRow("replay, pattern") << "PLAYAGAIN" + CornerAndCentre << true << "" << true;
+    QTest::newRow("finish, replay") << QByteArray("DO1205PLAYAGAIN") << false << "1205" << false;
+    QTest::newRow("replay, pattern") << "PLAYAGAIN" + CornerAndCentre << true << "" << false;
     QTest::newRow("finish, finish") << QByteArray("DO12DO-34") << false << "-34" << false;
     QTest::newRow("finish without digits keeps what follows")
         << QByteArray("DOPLAYAGAIN") << false << "PLAYAGAIN" << false;
-    QTest::newRow("any text starting PL") << QByteArray("PLEASE") << false << "" << true;
+    QTest::newRow("any text starting PL") << QByteArray("PLEASE") << false << "" << false;
 }
 
 void NetMessagesTest::actsOnEachMessageOfOneReceive()
@@ -163,6 +163,8 @@ void NetMessagesTest::actsOnEachMessageOfOneReceive()
     QFETCH(bool, replay);
     const bool finish = !awayTime.isEmpty();
 
+    // A finish counts once the own pattern is out; a replay request only once a game ended.
+    board->bSend->Click();
     BoardHarness::SendFromPeer(*peer, bytes);
     QTRY_VERIFY(probe->AwayReady() == pattern && probe->AwayDone() == finish && probe->AwayWantsReplay() == replay);
     QTRY_COMPARE(QString::fromStdString(probe->AwayTime()), awayTime);
@@ -176,6 +178,7 @@ void NetMessagesTest::actsOnEachMessageOfOneReceive()
 void NetMessagesTest::takesMoreThan50BytesInPieces()
 {
     // The first piece is a finish of 48 digits; the 25 bytes after it come as the next piece.
+    board->bSend->Click();
     BoardHarness::SendFromPeer(*peer, "DO" + QByteArray(48, '7') + CornerAndCentre);
     QTRY_COMPARE(probe->AwayReady(), 1);
     QCOMPARE(probe->AwayTime(), String(48, '7'));

@@ -53,7 +53,7 @@ struct RawPair {
             return false;
         if (buffer > 0)
             ::setsockopt(accepted, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
-        socket.Dup(TSocket(accepted));
+        socket.Dup(TSocket{accepted, "127.0.0.1"});
         return socket.State() == TSocketState::wsConnected;
     }
 

@@ -53,7 +53,6 @@ public:
     {
         QVERIFY2(reserved.Held(), qPrintable(reserved.Failure()));
         SpareLines.Clear();
-        FileLines.Clear();
         ScoreLines.Clear();
         port = reserved.Number();
         GamePort = std::to_string(port);

@@ -237,7 +237,7 @@ private slots:
     }
 
     // Closing a board mid-game ends its program with exit code 0 and writes no history on the
-    // way out; the peer hears its connection end and saves its own history anew.
+    // way out; the peer hears its connection end, and its save leaves the unchanged file alone.
     void closingTheWindowEndsTheProgram()
     {
         LumaDuel a(*x), b(*x);
@@ -245,8 +245,12 @@ private slots:
         AWAIT([&](const QImage& s) { return a.ButtonIs(s, Layout::bAccept, true, "A's Accept"); });
         a.Click(Layout::bAccept);
         a.DrawSolvedBy(QPoint(2, 2));
-        AWAIT([&](const QImage& s) { return a.TopBoardShows(s, PressedOn(2, 2)); });
+        b.DrawSolvedBy(QPoint(1, 1));
+        AWAIT([&](const QImage& s) {
+            return a.TopBoardShows(s, PressedOn(2, 2)) + b.TopBoardShows(s, PressedOn(1, 1));
+        });
         QTRY_VERIFY_WITH_TIMEOUT(!b.History().isEmpty(), Patience);
+        const QByteArray bHistory = b.History();
 
         const QByteArray aHistory = a.History();
         const ino_t aFile = FileId(a);
@@ -257,7 +261,10 @@ private slots:
         QCOMPARE(a.Process().exitCode(), 0);
         QCOMPARE(a.History(), aHistory);
         QCOMPARE(FileId(a), aFile);
-        QTRY_VERIFY_WITH_TIMEOUT(FileId(b) != bFile, Patience);
+        // B's game is reset by the end of the session.
+        AWAIT([&](const QImage& s) { return b.TopBoardShows(s, TCells{}); });
+        QCOMPARE(b.History(), bHistory);
+        QCOMPARE(FileId(b), bFile);
     }
 
     void cleanupTestCase() { x.reset(); }

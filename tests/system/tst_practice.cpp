@@ -156,8 +156,16 @@ private slots:
 
         // The partner's line for each game comes out on the board's standard output, with the
         // times the history holds: own time first, the most recent game first.
+        // The partner prints its line once it hears the board's finish, which may be after the
+        // board saved the game.
         const QStringList results = QString::fromLatin1(saved).split("\r\n").mid(4, 4);
-        const QString output = QString::fromLatin1(lumaduel.readAllStandardOutput());
+        QString output;
+        (void)QTest::qWaitFor(
+            [&] {
+                output += QString::fromLatin1(lumaduel.readAllStandardOutput());
+                return output.count("game ") >= 2;
+            },
+            Patience);
         for (int game = 1; game <= 2; ++game) {
             const int at = 2 * (2 - game);
             const auto shown = [](const QString& hundredths) {

@@ -63,12 +63,8 @@ void HistoryTest::loadsAndSavesBackWithCrLf()
     QFETCH(QByteArray, saved);
     WriteFile(content);
 
-    TStringList fileLines;
-    fileLines.LoadFromFile(HistoryFileName);
-    const THistory history = ReadHistory(fileLines);
-    TStringList written;
-    WriteHistory(written, history.Counters, history.Hosts, history.Scores, history.Spare);
-    written.SaveToFile(HistoryFileName);
+    const THistory history = ReadHistory(ReadTextFile(HistoryFileName, HistoryFileLimit));
+    SaveTextFile(HistoryFileName, HistoryText(history.Counters, history.Hosts, history.Scores, history.Spare));
 
     QCOMPARE(ReadFile(), saved);
 }
@@ -121,9 +117,7 @@ void HistoryTest::readsCountedSections()
     QFETCH(QList<QByteArray>, spare);
     WriteFile(content);
 
-    TStringList fileLines;
-    fileLines.LoadFromFile(HistoryFileName);
-    const THistory history = ReadHistory(fileLines);
+    const THistory history = ReadHistory(ReadTextFile(HistoryFileName, HistoryFileLimit));
 
     QCOMPARE((QList<int>{history.Counters.NumHosts, history.Counters.NumGames, history.Counters.NumSpare}),
              counters);
@@ -161,10 +155,9 @@ void HistoryTest::damagedFileRaises()
     QFETCH(QString, message);
     WriteFile(content);
 
-    TStringList fileLines;
-    fileLines.LoadFromFile(HistoryFileName);
+    const String text = ReadTextFile(HistoryFileName, HistoryFileLimit);
     try {
-        ReadHistory(fileLines);
+        ReadHistory(text);
         QFAIL("no exception");
     } catch (const Exception& error) {
         QCOMPARE(QString::fromStdString(error.Message()), message);

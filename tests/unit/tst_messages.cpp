@@ -130,42 +130,59 @@ void MessagesTest::splitsTextIntoMessages_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArrayList>("messages");
+    QTest::addColumn<QByteArray>("left");
 
-    QTest::newRow("one pattern") << AllUnlit << QByteArrayList{AllUnlit};
-    QTest::newRow("pattern, finish") << CornerAndCentre + "DO1205" << QByteArrayList{CornerAndCentre, "DO1205"};
-    QTest::newRow("finish, replay") << QByteArray("DO1205PLAYAGAIN") << QByteArrayList{"DO1205", "PLAYAGAIN"};
-    QTest::newRow("negative finish, replay") << QByteArray("DO-5PLAYAGAIN") << QByteArrayList{"DO-5", "PLAYAGAIN"};
-    QTest::newRow("finish, finish") << QByteArray("DO12DO034") << QByteArrayList{"DO12", "DO034"};
-    QTest::newRow("finish, pattern") << "DO7" + AllUnlit << QByteArrayList{"DO7", AllUnlit};
-    QTest::newRow("replay, replay") << QByteArray("PLAYAGAINPLAYAGAIN") << QByteArrayList{"PLAYAGAIN", "PLAYAGAIN"};
-    QTest::newRow("replay, piece of a pattern") << QByteArray("PLAYAGAINXO") << QByteArrayList{"PLAYAGAIN", "XO"};
-    QTest::newRow("two patterns") << AllUnlit + CornerAndCentre << QByteArrayList{AllUnlit, CornerAndCentre};
-    QTest::newRow("pattern, short pattern") << AllUnlit + "XX" << QByteArrayList{AllUnlit, "XX"};
-    QTest::newRow("replay, garbage") << QByteArray("PLAYAGAINzz") << QByteArrayList{"PLAYAGAIN", "zz"};
-    QTest::newRow("finish without digits keeps the rest") << QByteArray("DOPLAYAGAIN") << QByteArrayList{"DOPLAYAGAIN"};
-    QTest::newRow("finish with a sign only") << QByteArray("DO-PLAYAGAIN") << QByteArrayList{"DO-PLAYAGAIN"};
-    QTest::newRow("finish prefix alone") << QByteArray("DO") << QByteArrayList{"DO"};
-    QTest::newRow("finish with a trailing blank") << QByteArray("DO42 ") << QByteArrayList{"DO42 "};
-    QTest::newRow("finish with junk, then replay") << QByteArray("DO42xPLAYAGAIN") << QByteArrayList{"DO42xPLAYAGAIN"};
-    QTest::newRow("finish, half a finish prefix") << QByteArray("DO12D") << QByteArrayList{"DO12D"};
-    QTest::newRow("PL that is no replay") << QByteArray("PLAYAGAI") << QByteArrayList{"PLAYAGAI"};
-    QTest::newRow("short pattern") << QByteArray("XOX") << QByteArrayList{"XOX"};
-    QTest::newRow("garbage") << QByteArray("hello DO12") << QByteArrayList{"hello DO12"};
+    QTest::newRow("one pattern") << AllUnlit << QByteArrayList{AllUnlit} << QByteArray();
+    QTest::newRow("pattern, finish") << CornerAndCentre + "DO1205" << QByteArrayList{CornerAndCentre, "DO1205"}
+                                     << QByteArray();
+    QTest::newRow("finish, replay") << QByteArray("DO1205PLAYAGAIN") << QByteArrayList{"DO1205", "PLAYAGAIN"}
+                                    << QByteArray();
+    QTest::newRow("negative finish, replay") << QByteArray("DO-5PLAYAGAIN") << QByteArrayList{"DO-5", "PLAYAGAIN"}
+                                             << QByteArray();
+    QTest::newRow("finish, finish") << QByteArray("DO12DO034") << QByteArrayList{"DO12", "DO034"} << QByteArray();
+    QTest::newRow("finish, pattern") << "DO7" + AllUnlit << QByteArrayList{"DO7", AllUnlit} << QByteArray();
+    QTest::newRow("replay, replay") << QByteArray("PLAYAGAINPLAYAGAIN") << QByteArrayList{"PLAYAGAIN", "PLAYAGAIN"}
+                                    << QByteArray();
+    QTest::newRow("replay, front of a pattern") << QByteArray("PLAYAGAINXO") << QByteArrayList{"PLAYAGAIN"}
+                                                << QByteArray("XO");
+    QTest::newRow("two patterns") << AllUnlit + CornerAndCentre << QByteArrayList{AllUnlit, CornerAndCentre}
+                                  << QByteArray();
+    QTest::newRow("pattern, front of a pattern") << AllUnlit + "XX" << QByteArrayList{AllUnlit} << QByteArray("XX");
+    QTest::newRow("replay, front of a replay") << QByteArray("PLAYAGAINPLAY") << QByteArrayList{"PLAYAGAIN"}
+                                               << QByteArray("PLAY");
+    QTest::newRow("finish, front of a replay") << QByteArray("DO12PLA") << QByteArrayList{"DO12"} << QByteArray("PLA");
+    QTest::newRow("finish, front of a pattern") << QByteArray("DO12XXO") << QByteArrayList{"DO12"} << QByteArray("XXO");
+    QTest::newRow("replay, garbage") << QByteArray("PLAYAGAINzz") << QByteArrayList{"PLAYAGAIN", "zz"} << QByteArray();
+    QTest::newRow("finish without digits keeps the rest") << QByteArray("DOPLAYAGAIN") << QByteArrayList{"DOPLAYAGAIN"}
+                                                          << QByteArray();
+    QTest::newRow("finish with a sign only") << QByteArray("DO-PLAYAGAIN") << QByteArrayList{"DO-PLAYAGAIN"}
+                                             << QByteArray();
+    QTest::newRow("finish prefix alone") << QByteArray("DO") << QByteArrayList{"DO"} << QByteArray();
+    QTest::newRow("finish with a trailing blank") << QByteArray("DO42 ") << QByteArrayList{"DO42 "} << QByteArray();
+    QTest::newRow("finish with junk, then replay") << QByteArray("DO42xPLAYAGAIN") << QByteArrayList{"DO42xPLAYAGAIN"}
+                                                   << QByteArray();
+    QTest::newRow("finish, half a finish prefix") << QByteArray("DO12D") << QByteArrayList{"DO12D"} << QByteArray();
+    QTest::newRow("finish with a hexadecimal time") << QByteArray("DO0XB") << QByteArrayList{"DO0XB"} << QByteArray();
+    QTest::newRow("finish, PL that starts no replay") << QByteArray("DO12PLXY") << QByteArrayList{"DO12PLXY"}
+                                                      << QByteArray();
+    QTest::newRow("PL that is no replay") << QByteArray("PLEASE") << QByteArrayList{"PLEASE"} << QByteArray();
+    QTest::newRow("front of a replay") << QByteArray("PLAYAGAI") << QByteArrayList{} << QByteArray("PLAYAGAI");
+    QTest::newRow("front of a pattern") << QByteArray("XOX") << QByteArrayList{} << QByteArray("XOX");
+    QTest::newRow("short pattern with other bytes") << QByteArray("XOz") << QByteArrayList{"XOz"} << QByteArray();
+    QTest::newRow("garbage") << QByteArray("hello DO12") << QByteArrayList{"hello DO12"} << QByteArray();
 }
 
 void MessagesTest::splitsTextIntoMessages()
 {
     QFETCH(QByteArray, text);
     QFETCH(QByteArrayList, messages);
-    QByteArrayList split;
+    QFETCH(QByteArray, left);
     String rest = Text(text);
-    while (!rest.empty()) {
-        const std::size_t length = MessageLength(rest);
-        QVERIFY(length > 0 && length <= rest.size());
-        split << Bytes(rest.substr(0, length));
-        rest.erase(0, length);
-    }
+    QByteArrayList split;
+    for (const String& message : TakeMessages(rest))
+        split << Bytes(message);
     QCOMPARE(split, messages);
+    QCOMPARE(Bytes(rest), left);
 }
 
 void MessagesTest::splitsHostAndPort_data()
