@@ -15,11 +15,6 @@
 
 namespace {
 
-QString Text(const String& text)
-{
-    return QString::fromStdString(text);
-}
-
 } // namespace
 
 class HardeningTest : public QObject {

@@ -22,11 +22,6 @@ const QByteArray PressAtCorner = "XXOOO"
                                  "OOOOO"
                                  "OOOOO";
 
-QString Text(const String& text)
-{
-    return QString::fromStdString(text);
-}
-
 } // namespace
 
 class KeyboardTest : public QObject {

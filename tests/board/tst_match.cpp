@@ -29,11 +29,6 @@ const QByteArray PressAtCorner = "XXOOO"
                                  "OOOOO";
 const QByteArray AllDark(25, 'O');
 
-QString Text(const String& text)
-{
-    return QString::fromStdString(text);
-}
-
 } // namespace
 
 class MatchTest : public QObject {

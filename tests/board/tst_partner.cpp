@@ -17,11 +17,6 @@ constexpr int Patience = 15000;
 // Slow enough that a board which solves at once finishes first, fast enough for a short test.
 constexpr const char* TestPace = "0.1";
 
-QString Text(const String& text)
-{
-    return QString::fromStdString(text);
-}
-
 // The partner program, ended with the test at the latest.
 struct PartnerProcess {
     explicit PartnerProcess(const QStringList& arguments)

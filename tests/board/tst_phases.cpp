@@ -23,11 +23,6 @@ const QByteArray CornerOnly = "X" + QByteArray(24, 'O');
 
 enum class Phase { Building, Sent, Ready, Solving, Finished, Ended };
 
-QString Text(const String& text)
-{
-    return QString::fromStdString(text);
-}
-
 // Cells a press at index toggles, as a 25-bit mask over the cell index.
 std::uint32_t PressMask(int index)
 {

@@ -37,7 +37,7 @@ QList<QByteArray> Hosts(TGameBoard& board)
 // starts. On port 0 the attempt fails at once, so no name is ever looked up.
 void Remember(TGameBoard& board, const QByteArray& typed)
 {
-    GamePort = "0";
+    GamePort = String("0");
     board.eHost->SetText(typed.toStdString());
     ClickButton(board.bConnect);
 }

@@ -16,6 +16,13 @@ constexpr int FirstLook = 100;
 constexpr int LastLook = 900;
 // What a heap may wander by without holding anything more.
 constexpr qint64 RssSlackKiB = 512;
+// AddressSanitizer holds freed memory back for a while to catch late uses of it, so under it
+// resident memory grows by design and says nothing about what the programs keep.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool HeapHoldsFreedMemory = true;
+#else
+constexpr bool HeapHoldsFreedMemory = false;
+#endif
 
 struct Usage {
     qint64 RssKiB = -1;
@@ -111,10 +118,12 @@ void SoakTest::thousandGames()
           FirstLook, LastLook, firstListener.RssKiB, lastListener.RssKiB, firstConnector.RssKiB, lastConnector.RssKiB,
           firstListener.OpenFiles, lastListener.OpenFiles, firstConnector.OpenFiles, lastConnector.OpenFiles);
     QVERIFY(firstListener.RssKiB > 0 && firstConnector.RssKiB > 0);
-    QVERIFY(lastListener.RssKiB - firstListener.RssKiB <= RssSlackKiB);
-    QVERIFY(lastConnector.RssKiB - firstConnector.RssKiB <= RssSlackKiB);
     QCOMPARE(lastListener.OpenFiles, firstListener.OpenFiles);
     QCOMPARE(lastConnector.OpenFiles, firstConnector.OpenFiles);
+    if (HeapHoldsFreedMemory)
+        QSKIP("resident memory is not compared under AddressSanitizer, which holds freed memory back");
+    QVERIFY(lastListener.RssKiB - firstListener.RssKiB <= RssSlackKiB);
+    QVERIFY(lastConnector.RssKiB - firstConnector.RssKiB <= RssSlackKiB);
 }
 
 QTEST_GUILESS_MAIN(SoakTest)

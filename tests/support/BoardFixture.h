@@ -16,6 +16,12 @@
 #include <optional>
 #include <vector>
 
+// A control's text, as QtTest compares and prints it.
+inline QString Text(const String& text)
+{
+    return QString::fromStdString(text);
+}
+
 // The board's private state, for the tests' eyes only: it reads, it never writes. A test
 // reaches a state as a player and a peer would, through clicks and the peer's bytes.
 struct BoardProbe {

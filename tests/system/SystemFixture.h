@@ -249,6 +249,14 @@ inline QString Await(const XServer& x, const std::function<QString(const QImage&
     return problem + " (screenshot " + file + ")";
 }
 
+// Awaits a screenshot that check finds nothing amiss in, on the test's X server x, and fails
+// the test with the last complaint otherwise.
+#define AWAIT(check)                                                                                                   \
+    do {                                                                                                               \
+        const QString problem = SystemTest::Await(*x, check);                                                          \
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));                                                              \
+    } while (false)
+
 struct TopLevel {
     quint64 Id = 0;
     QRect Geometry; // on the screen

@@ -76,12 +76,6 @@ private:
 
 } // namespace
 
-#define AWAIT(check)                                                                                                   \
-    do {                                                                                                               \
-        const QString problem = Await(*x, check);                                                                      \
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));                                                              \
-    } while (false)
-
 class DiscoveryTest : public QObject {
     Q_OBJECT
 

@@ -21,12 +21,6 @@ QRegularExpression OneGameHistory(const QString& host)
 
 } // namespace
 
-#define AWAIT(check)                                                                                                   \
-    do {                                                                                                               \
-        const QString problem = Await(*x, check);                                                                      \
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));                                                              \
-    } while (false)
-
 class GameTest : public QObject {
     Q_OBJECT
 

@@ -7,12 +7,6 @@
 
 using namespace SystemTest;
 
-#define AWAIT(check)                                                                                                   \
-    do {                                                                                                               \
-        const QString problem = Await(*x, check);                                                                      \
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));                                                              \
-    } while (false)
-
 namespace {
 
 // The processes whose parent is pid.

@@ -72,12 +72,6 @@ QList<QPair<QByteArray, QByteArray>> Results(const QByteArray& history, int host
 
 } // namespace
 
-#define AWAIT(check)                                                                                                   \
-    do {                                                                                                               \
-        const QString problem = Await(*x, check);                                                                      \
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));                                                              \
-    } while (false)
-
 class SlowLinkTest : public QObject {
     Q_OBJECT
 
