@@ -1,4 +1,6 @@
 // Two partners play a thousand games against each other: every game ends, and neither grows.
+#include "support/Sanitizers.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,13 +18,6 @@ constexpr int FirstLook = 100;
 constexpr int LastLook = 900;
 // What a heap may wander by without holding anything more.
 constexpr qint64 RssSlackKiB = 512;
-// AddressSanitizer holds freed memory back for a while to catch late uses of it, so under it
-// resident memory grows by design and says nothing about what the programs keep.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool HeapHoldsFreedMemory = true;
-#else
-constexpr bool HeapHoldsFreedMemory = false;
-#endif
 
 struct Usage {
     qint64 RssKiB = -1;

@@ -2,6 +2,7 @@
 // the program is stopped, hundreds held open at once; the listener must go on accepting, with
 // open files and memory back where they started.
 #include "support/Ports.h"
+#include "support/Sanitizers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -218,10 +219,11 @@ void BurstTest::listenerSurvivesBursts()
     const qint64 memoryAfter = ResidentKiB(pid);
     qInfo("open files %d -> %d, resident %lld KiB -> %lld KiB", filesAtStart, OpenFiles(pid), memoryAtStart,
           memoryAfter);
-    QVERIFY2(memoryAfter < memoryAtStart + 8 * 1024, "resident memory grew by more than 8 MiB");
-
     game.terminate();
     QVERIFY(game.waitForFinished(10000));
+    if (HeapHoldsFreedMemory)
+        QSKIP("resident memory is not compared under AddressSanitizer, which holds freed memory back");
+    QVERIFY2(memoryAfter < memoryAtStart + 8 * 1024, "resident memory grew by more than 8 MiB");
 }
 
 int main(int argc, char** argv)
