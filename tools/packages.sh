@@ -52,3 +52,17 @@ package_lumaduel() {
     cmake --build build-package --parallel "$(parallel_jobs)"
     cpack --config build-package/CPackConfig.cmake -B build-package
 }
+
+# Runs ctest on the build directory $1 with $2 jobs; further arguments go to ctest. Each run has
+# its own private runtime directory, and copies started by the tests never reach an Avahi daemon
+# of this machine's own (and so never announce themselves on its network): the tests that need
+# one start their own, in network namespaces, and name its bus themselves.
+run_tests() (
+    local build=$1 jobs=$2
+    shift 2
+    runtime=$(mktemp -d)
+    chmod 700 "$runtime"
+    trap 'rm -rf "$runtime"' EXIT
+    export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$runtime/no-system-bus
+    XDG_RUNTIME_DIR=$runtime ctest --test-dir "$build" --output-on-failure --parallel "$jobs" "$@"
+)

@@ -18,7 +18,7 @@ export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stac
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-trap 'rm -rf "$runtime"' EXIT
-XDG_RUNTIME_DIR=$runtime ctest --test-dir build-sanitize --output-on-failure --parallel "$(parallel_jobs)" "$@"
+# Programs under the sanitizers run several times slower: the system tests, which start real
+# copies under Xvfb, run two at a time so that a loaded machine does not starve them.
+run_tests build-sanitize "$(parallel_jobs)" -LE system "$@"
+run_tests build-sanitize 2 -L system "$@"
