@@ -69,7 +69,7 @@ void TGameBoard::ActOnMessage(const String& T)
         if (GameEnded()) {
             NextPuzzle = DecodePattern(T);
             NextPuzzleHeld = true;
-        } else if (GetMode() != 2 && !LocDone) {
+        } else if (GetMode() != SolvingMode && !LocDone) {
             TakePuzzle(DecodePattern(T));
         }
     }
