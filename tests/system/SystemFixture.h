@@ -30,6 +30,9 @@ namespace SystemTest {
 // Sends the window the protocol message WM_DELETE_WINDOW, which a window manager sends for its
 // close button and Qt turns into a close of the window (in WindowClose.cpp, away from Xlib's macros).
 bool AskToClose(const QString& display, quint64 window);
+// Sends the window a _NET_WM_PING and waits for its answer: a program answers only once it has
+// read every event that came before, so input sent earlier has then been handled.
+bool Ping(const QString& display, quint64 window, int timeoutMs);
 
 // How long any wait may take on a loaded machine; every wait ends as soon as its condition holds.
 constexpr int Patience = 30000;
@@ -441,10 +444,14 @@ public:
     }
 
     // Clicks in another window of this copy, such as a drop-down list.
+    // Clicks and waits until the copy has taken the click in. A copy that is slow to read a
+    // press may hold the pointer when it does, and a click sent meanwhile to another copy on
+    // the same X server would reach this one instead.
     void ClickIn(const TopLevel& window, QPoint at)
     {
         x.Xdotool({"mousemove", "--window", QString::number(window.Id), QString::number(at.x()),
                    QString::number(at.y()), "click", "1"});
+        (void)Ping(x.Environment().value("DISPLAY"), window.Id, Patience);
     }
 
     // Asks the board to close, as a window manager's close button does.
