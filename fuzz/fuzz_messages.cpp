@@ -82,12 +82,13 @@ std::vector<String> WellFormedMessages(TByteReader& bytes)
     return messages;
 }
 
-// A text that no message could start anywhere in: no pattern mark, no "DO", no "PL".
+// A text that no message could start anywhere in: no pattern mark, no "DO", and no "P", since
+// even a lone "P" at the end may be the front of a replay request still on its way.
 String WithoutMessageStarts(const String& text)
 {
     String kept;
     for (const char c : text) {
-        if (c == LitMark || c == UnlitMark)
+        if (c == LitMark || c == UnlitMark || c == ReplayText[0])
             continue;
         // Both prefixes are two bytes long.
         const String pair = kept.empty() ? String() : String{kept.back(), c};
