@@ -90,9 +90,8 @@ String WithoutMessageStarts(const String& text)
     for (const char c : text) {
         if (c == LitMark || c == UnlitMark || c == ReplayText[0])
             continue;
-        // Both prefixes are two bytes long.
         const String pair = kept.empty() ? String() : String{kept.back(), c};
-        if (pair != FinishPrefix && pair != ReplayPrefix)
+        if (pair != FinishPrefix)
             kept += c;
     }
     return kept;
