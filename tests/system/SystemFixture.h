@@ -444,14 +444,18 @@ public:
     }
 
     // Clicks in another window of this copy, such as a drop-down list.
-    // Clicks and waits until the copy has taken the click in. A copy that is slow to read a
-    // press may hold the pointer when it does, and a click sent meanwhile to another copy on
-    // the same X server would reach this one instead.
+    // Moves the pointer there, waits until the copy has read that, then clicks and waits until
+    // the copy has read the click. On a loaded machine a click sent to one copy at once after
+    // a click on another was seen lost now and then; with each step read before the next, the
+    // copies take their input one after the other, as two players' machines would.
     void ClickIn(const TopLevel& window, QPoint at)
     {
+        const QString display = x.Environment().value("DISPLAY");
         x.Xdotool({"mousemove", "--window", QString::number(window.Id), QString::number(at.x()),
-                   QString::number(at.y()), "click", "1"});
-        (void)Ping(x.Environment().value("DISPLAY"), window.Id, Patience);
+                   QString::number(at.y())});
+        (void)Ping(display, window.Id, Patience);
+        x.Xdotool({"click", "1"});
+        (void)Ping(display, window.Id, Patience);
     }
 
     // Asks the board to close, as a window manager's close button does.
