@@ -2,20 +2,17 @@
 //
 // Offscreen, Qt reports no changes to listeners; the system test hears them over AT-SPI.
 #include "support/BoardFixture.h"
+#include "support/Clock.h"
+#include "support/Patterns.h"
 
 #include <QAccessible>
 #include <QApplication>
 
 namespace {
 
-constexpr double HundredthsPerDay = 8'640'000.0;
 constexpr double SolveStartsAt = 0.5;
 
-const QByteArray PressAtCentre = "OOOOO"
-                                 "OOXOO"
-                                 "OXXXO"
-                                 "OOXOO"
-                                 "OOOOO";
+const QByteArray PressAtCentre = PatternBytes(PressedOn(2, 2));
 
 QAccessibleInterface* Of(const TControl* control)
 {

@@ -1,5 +1,7 @@
 // A board played with the keyboard alone, from typing the host to Play Again.
 #include "support/BoardFixture.h"
+#include "support/Clock.h"
+#include "support/Patterns.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -8,19 +10,10 @@
 
 namespace {
 
-constexpr double HundredthsPerDay = 8'640'000.0;
 constexpr double SolveStartsAt = 0.5;
 
-const QByteArray PressAtCentre = "OOOOO"
-                                 "OOXOO"
-                                 "OXXXO"
-                                 "OOXOO"
-                                 "OOOOO";
-const QByteArray PressAtCorner = "XXOOO"
-                                 "XOOOO"
-                                 "OOOOO"
-                                 "OOOOO"
-                                 "OOOOO";
+const QByteArray PressAtCentre = PatternBytes(PressedOn(2, 2));
+const QByteArray PressAtCorner = PatternBytes(PressedOn(0, 0));
 
 } // namespace
 
