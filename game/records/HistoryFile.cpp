@@ -13,22 +13,28 @@ class TFileLines {
 public:
     explicit TFileLines(std::string_view text) : reader(text) {}
 
-    String Next()
+    std::string_view Next()
     {
         std::string_view line;
         if (!reader.Next(line))
             throw Exception("List index out of bounds");
-        return String(line);
+        return line;
     }
 
     // A negative counter reads as 0.
-    std::int32_t Counter() { return std::max(StrToInt(Next()), std::int32_t{0}); }
+    std::int32_t Counter() { return std::max(StrToInt(String(Next())), std::int32_t{0}); }
 
-    // Copies count lines into section. The count is 64-bit so that no counter can wrap it,
-    // and no more room is taken than the lines that can still follow.
+    // Copies count lines into section, which first takes room for exactly the lines there
+    // are: a look ahead finds how many follow and what they hold, without copying any. The
+    // count is 64-bit so that no counter can wrap it.
     void Section(std::int64_t count, TStringList& section)
     {
-        section.Reserve(int(std::min<std::int64_t>(count, std::int64_t(reader.Left()))));
+        TLineReader ahead = reader;
+        std::int64_t lines = 0;
+        std::size_t bytes = 0;
+        for (std::string_view line; lines < count && ahead.Next(line); ++lines)
+            bytes += line.size();
+        section.Reserve(int(lines), bytes);
         for (std::int64_t i = 0; i < count; ++i)
             section.Add(Next());
     }
@@ -41,12 +47,6 @@ void AppendLine(String& text, const String& line)
 {
     text += line;
     text += "\r\n";
-}
-
-void AppendLines(String& text, const TStringList& lines)
-{
-    for (int i = 0; i < lines.Count(); ++i)
-        AppendLine(text, lines.Strings(i));
 }
 
 } // namespace
@@ -79,8 +79,8 @@ String HistoryText(const THistoryCounters& counters, const TStringList& hosts, c
     AppendLine(text, IntToStr(counters.NumHosts));
     AppendLine(text, IntToStr(counters.NumGames));
     AppendLine(text, IntToStr(counters.NumSpare));
-    AppendLines(text, hosts);
-    AppendLines(text, scores);
-    AppendLines(text, spare);
+    text += hosts.Text();
+    text += scores.Text();
+    text += spare.Text();
     return text;
 }

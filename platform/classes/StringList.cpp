@@ -94,32 +94,67 @@ bool SyncToDisk(int handle)
 
 } // namespace
 
-const String& TStringList::Strings(int index) const
+std::string_view TStringList::Item(std::size_t index) const
 {
-    CheckListIndex(index, Count() - 1);
-    return Items[static_cast<std::size_t>(index)];
+    return std::string_view(text).substr(Start(index), ends[index] - Start(index));
 }
 
-void TStringList::Insert(int index, const String& item)
+String TStringList::Strings(int index) const
+{
+    CheckListIndex(index, Count() - 1);
+    return String(Item(static_cast<std::size_t>(index)));
+}
+
+void TStringList::Clear()
+{
+    text.clear();
+    ends.clear();
+}
+
+void TStringList::Reserve(int count, std::size_t bytes)
+{
+    ends.reserve(ends.size() + static_cast<std::size_t>(std::max(count, 0)));
+    text.reserve(text.size() + bytes);
+}
+
+void TStringList::Add(std::string_view item)
+{
+    text += item;
+    ends.push_back(text.size());
+}
+
+void TStringList::Insert(int index, std::string_view item)
 {
     CheckListIndex(index, Count());
-    Items.insert(Items.begin() + index, item);
+    const auto at = static_cast<std::size_t>(index);
+    text.insert(Start(at), item);
+    ends.insert(ends.begin() + index, Start(at));
+    for (auto end = ends.begin() + index; end != ends.end(); ++end)
+        *end += item.size();
 }
 
 void TStringList::Delete(int index)
 {
     CheckListIndex(index, Count() - 1);
-    Items.erase(Items.begin() + index);
+    const auto at = static_cast<std::size_t>(index);
+    const std::size_t start = Start(at);
+    const std::size_t size = ends[at] - start;
+    text.erase(start, size);
+    ends.erase(ends.begin() + index);
+    for (auto end = ends.begin() + index; end != ends.end(); ++end)
+        *end -= size;
 }
 
 void TStringList::AddStrings(const TStringList& other)
 {
-    Items.insert(Items.end(), other.Items.begin(), other.Items.end());
+    Reserve(other.Count(), other.text.size());
+    for (std::size_t i = 0; i < other.ends.size(); ++i)
+        Add(other.Item(i));
 }
 
 int TStringList::IndexOf(const String& text) const
 {
-    return IndexOfText(text, Count(), [this](int i) { return Items[static_cast<std::size_t>(i)]; });
+    return IndexOfText(text, Count(), [this](int i) { return String(Item(static_cast<std::size_t>(i))); });
 }
 
 void TStringList::LoadFromFile(const String& fileName)
@@ -130,12 +165,26 @@ void TStringList::LoadFromFile(const String& fileName)
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw Exception("Cannot open file " + fileName);
-    Items = SplitLines(content.toStdString());
+    Clear();
+    TLineReader reader(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
+    for (std::string_view line; reader.Next(line);)
+        Add(line);
+}
+
+String TStringList::Text() const
+{
+    String content;
+    content.reserve(text.size() + 2 * ends.size());
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        content += Item(i);
+        content += "\r\n";
+    }
+    return content;
 }
 
 void TStringList::SaveToFile(const String& fileName) const
 {
-    SaveTextFile(fileName, JoinLines(Items));
+    SaveTextFile(fileName, Text());
 }
 
 bool TLineReader::Next(std::string_view& line)

@@ -9,29 +9,38 @@
 
 class TStringList {
 public:
-    int Count() const { return static_cast<int>(Items.size()); }
+    int Count() const { return static_cast<int>(ends.size()); }
     // Raises Exception "List index out of bounds" for an index outside 0..Count-1.
-    const String& Strings(int index) const;
-    void Clear() { Items.clear(); }
-    void Reserve(int count) { Items.reserve(static_cast<std::size_t>(count)); }
-    void Add(const String& item) { Items.push_back(item); }
+    String Strings(int index) const;
+    void Clear();
+    // Room for count more items of bytes characters in all, so that adding them moves nothing.
+    void Reserve(int count, std::size_t bytes);
+    void Add(std::string_view item);
     // Raises for an index outside 0..Count.
-    void Insert(int index, const String& item);
+    void Insert(int index, std::string_view item);
     void Delete(int index);
     void AddStrings(const TStringList& other);
     // The index of the first item equal to text regardless of letter case, or -1.
     int IndexOf(const String& text) const;
+    // Every item followed by CR LF, the last one included.
+    String Text() const;
 
     // Replaces the items by the lines of the file, byte for byte. A line ends at CR LF, a lone
     // CR or a lone LF; reading stops at the first NUL byte; a last line without an end is
     // still a line, and an empty line is an empty item. Raises "Cannot open file <name>" when
     // the file cannot be read.
     void LoadFromFile(const String& fileName);
-    // Writes every item followed by CR LF, the last one included, as SaveTextFile does.
+    // Writes Text() as SaveTextFile does.
     void SaveToFile(const String& fileName) const;
 
 private:
-    std::vector<String> Items;
+    std::string_view Item(std::size_t index) const;
+    std::size_t Start(std::size_t index) const { return index == 0 ? 0 : ends[index - 1]; }
+
+    // The items back to back, and where each one ends: a list of short lines (a history holds
+    // tens of thousands) costs their characters and one offset each.
+    String text;
+    std::vector<std::size_t> ends;
 };
 
 // The lines of 8-bit text one after the other, by the rules of TStringList::LoadFromFile,

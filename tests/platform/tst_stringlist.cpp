@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -37,6 +38,8 @@ private slots:
     void fileErrorsNameTheFile();
     void indexOutsideTheListRaises_data();
     void indexOutsideTheListRaises();
+    void editsKeepEveryOtherItem();
+    void indexOfIgnoresLetterCase();
 
 private:
     std::unique_ptr<TemporaryWorkingDirectory> dir;
@@ -149,6 +152,71 @@ void StringListTest::indexOutsideTheListRaises()
     list.Add("b");
     QCOMPARE(Raised([&] { action(list); }), QString("List index out of bounds"));
     QCOMPARE(Items(list), (QList<QByteArray>{"a", "b"}));
+}
+
+// The items are kept back to back, so every edit moves the ones behind it: a seeded run of
+// adds, inserts, deletes and appends of items of every length, the empty one included, is
+// checked against a plain list after each step.
+void StringListTest::editsKeepEveryOtherItem()
+{
+    std::mt19937 random(20261222);
+    const auto below = [&](int n) { return int(random() % unsigned(n)); };
+    TStringList list;
+    QList<QByteArray> model;
+    for (int step = 0; step < 3000; ++step) {
+        const QByteArray item = QByteArray::number(step).repeated(below(4));
+        const int count = int(model.size());
+        QString done;
+        switch (below(count > 40 ? 5 : 3)) {
+        case 0:
+            list.Add(item.toStdString());
+            model.append(item);
+            done = "add";
+            break;
+        case 1: {
+            const int at = below(count + 1);
+            list.Insert(at, item.toStdString());
+            model.insert(at, item);
+            done = QString("insert at %1").arg(at);
+            break;
+        }
+        case 2:
+            if (count > 0 && below(4) == 0) {
+                TStringList tail;
+                tail.Add(item.toStdString());
+                tail.Add("");
+                list.AddStrings(tail);
+                model << item << QByteArray();
+                done = "append two";
+                break;
+            }
+            [[fallthrough]];
+        default:
+            if (count == 0)
+                continue;
+            const int at = below(count);
+            list.Delete(at);
+            model.removeAt(at);
+            done = QString("delete at %1").arg(at);
+            break;
+        }
+        QVERIFY2(Items(list) == model, qPrintable(QString("step %1: %2").arg(step).arg(done)));
+    }
+    list.Clear();
+    QCOMPARE(list.Count(), 0);
+    list.Add("after");
+    QCOMPARE(Items(list), QList<QByteArray>{"after"});
+}
+
+void StringListTest::indexOfIgnoresLetterCase()
+{
+    TStringList list;
+    for (const char* item : {"", "alpha", "Beta", "beta", "GAMMA"})
+        list.Add(item);
+    QCOMPARE(list.IndexOf("beta"), 2);
+    QCOMPARE(list.IndexOf("gamma"), 4);
+    QCOMPARE(list.IndexOf(""), 0);
+    QCOMPARE(list.IndexOf("delta"), -1);
 }
 
 QTEST_APPLESS_MAIN(StringListTest)
