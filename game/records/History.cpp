@@ -21,17 +21,22 @@ TStringList HostLines(const TComboItems& hosts)
 
 } // namespace
 
-void TGameBoard::LoadHistory()
+TStringList TGameBoard::LoadHistory()
 {
     THistory history = ReadHistory(ReadTextFile(HistoryFileName, HistoryFileLimit));
     NumHosts = history.Counters.NumHosts;
     NumGames = history.Counters.NumGames;
     NumSpare = history.Counters.NumSpare;
-    for (int i = 0; i < history.Hosts.Count(); ++i)
-        eHost->Items().Add(history.Hosts.Strings(i));
     // The lists are still empty: they take the sections as read, without a copy.
     ScoreLines = std::move(history.Scores);
     SpareLines = std::move(history.Spare);
+    return std::move(history.Hosts);
+}
+
+void TGameBoard::ShowHosts(const TStringList& hosts)
+{
+    for (int i = 0; i < hosts.Count(); ++i)
+        eHost->Items().Add(hosts.Strings(i));
 }
 
 void TGameBoard::SaveHistory()

@@ -16,7 +16,7 @@ TStringList ScoreLines;
 
 TGameBoard::TGameBoard(TComponent* Owner) : TForm(Owner)
 {
-    CreateControls();
+    CreateComponents();
 
     SolveStart = 0;
     SolveEnd = 0;
@@ -39,16 +39,23 @@ TGameBoard::TGameBoard(TComponent* Owner) : TForm(Owner)
 
     // What saves cut short by a kill left behind is of no use to anyone.
     RemoveSaveLeftovers(HistoryFileName);
+    TStringList hosts;
     if (FileExists(HistoryFileName)) {
-        LoadHistory();
+        hosts = LoadHistory();
     } else {
         NumHosts = 0;
         NumGames = 0;
         NumSpare = 0;
     }
 
+    // The two steps that can fail, reading the file and taking the port, come first and in
+    // this order; the window is built after them. No event is handled before the constructor
+    // returns, so the port is open as soon as the file is read and nothing can tell the
+    // difference, except a peer that connects during start-up: it waits in the backlog.
+    StartListening();
+    CreateControls();
+    ShowHosts(hosts);
     CreateBoards();
     CreateScoreLabels();
-    StartListening();
     StartFinding();
 }

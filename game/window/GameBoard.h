@@ -74,7 +74,9 @@ public:
     void FinderChange(TObject* Sender);
 
 private:
-    // The window's resource: creates every control with its settings and binds the handlers.
+    // The window's resource: creates every component with its settings and binds the
+    // handlers, the sockets, the clock and the finder first, then the window's controls.
+    void CreateComponents();
     void CreateControls();
     TShape* CreateCell(int x, int top, TColor brushColor);
     void CreateBoards();
@@ -100,7 +102,10 @@ private:
     // Records (records/)
     void RememberHost(String host);
     void SaveHistory();
-    void LoadHistory();
+    // Reads the history file into the counters and lists; returns its hosts, which
+    // ShowHosts puts into the host box once the window is built.
+    TStringList LoadHistory();
+    void ShowHosts(const TStringList& hosts);
     void CreateScoreLabels();
     void ShowScores();
 

@@ -105,6 +105,33 @@ TWSocket* CreateSocket(TGameBoard* board, const String& addr, const String& port
 
 } // namespace
 
+void TGameBoard::CreateComponents()
+{
+    ListenSock = CreateSocket(this, "0.0.0.0", GamePort);
+    ListenSock->OnSessionAvailable = [this](TObject* sender, std::uint16_t error) {
+        ListenSockSessionAvailable(sender, error);
+    };
+
+    Finder = new TServiceDiscovery(this);
+    Finder->OnChange = [this](TObject* sender) { FinderChange(sender); };
+
+    InPlaySock = CreateSocket(this, "", "20");
+    InPlaySock->OnSessionConnected = [this](TObject* sender, std::uint16_t error) {
+        InPlaySockSessionConnected(sender, error);
+    };
+    InPlaySock->OnDataAvailable = [this](TObject* sender, std::uint16_t error) {
+        InPlaySockDataAvailable(sender, error);
+    };
+    InPlaySock->OnSessionClosed = [this](TObject* sender, std::uint16_t error) {
+        InPlaySockSessionClosed(sender, error);
+    };
+
+    Timer = new TTimer(this);
+    Timer->SetEnabled(false);
+    Timer->SetInterval(ClockInterval);
+    Timer->OnTimer = [this](TObject* sender) { TimerTimer(sender); };
+}
+
 void TGameBoard::CreateControls()
 {
     SetCaption("LumaDuel");
@@ -160,30 +187,6 @@ void TGameBoard::CreateControls()
     UpDownScores->SetPosition(0);
     UpDownScores->SetVisible(false);
     UpDownScores->OnClick = [this](TObject* sender, TUDBtnType button) { UpDownScoresClick(sender, button); };
-
-    ListenSock = CreateSocket(this, "0.0.0.0", GamePort);
-    ListenSock->OnSessionAvailable = [this](TObject* sender, std::uint16_t error) {
-        ListenSockSessionAvailable(sender, error);
-    };
-
-    Finder = new TServiceDiscovery(this);
-    Finder->OnChange = [this](TObject* sender) { FinderChange(sender); };
-
-    InPlaySock = CreateSocket(this, "", "20");
-    InPlaySock->OnSessionConnected = [this](TObject* sender, std::uint16_t error) {
-        InPlaySockSessionConnected(sender, error);
-    };
-    InPlaySock->OnDataAvailable = [this](TObject* sender, std::uint16_t error) {
-        InPlaySockDataAvailable(sender, error);
-    };
-    InPlaySock->OnSessionClosed = [this](TObject* sender, std::uint16_t error) {
-        InPlaySockSessionClosed(sender, error);
-    };
-
-    Timer = new TTimer(this);
-    Timer->SetEnabled(false);
-    Timer->SetInterval(ClockInterval);
-    Timer->OnTimer = [this](TObject* sender) { TimerTimer(sender); };
 
     NameControls();
 }

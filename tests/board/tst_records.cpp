@@ -3,6 +3,8 @@
 #include "support/BoardPlay.h"
 #include "support/StringItems.h"
 
+#include <QTcpServer>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -219,6 +221,10 @@ void RecordsTest::damagedFileStopsConstruction()
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
     harness->WriteFile("lumaduel.dat", content);
+    // The file is read before the port is taken: with the port taken as well, what is wrong
+    // with the file is what the player is told.
+    QTcpServer taken;
+    QVERIFY(taken.listen(QHostAddress::AnyIPv4, harness->port));
 
     QString raised;
     try {
