@@ -93,8 +93,14 @@ void TApplication::EnsureGui()
     InstallAccessibleFactory();
     if (!desktopFileName.empty())
         QGuiApplication::setDesktopFileName(QString::fromStdString(desktopFileName));
-    if (!iconSvg.empty())
-        QApplication::setWindowIcon(IconFromSvg(iconSvg));
+}
+
+void TApplication::ShowWindowIcon()
+{
+    if (iconShown || iconSvg.empty())
+        return;
+    iconShown = true;
+    QApplication::setWindowIcon(IconFromSvg(iconSvg));
 }
 
 void TApplication::SetDesktopIdentity(const String& fileName, const String& svg)
@@ -127,6 +133,7 @@ void TApplication::Run()
 {
     if (!MainForm() || terminated)
         return;
+    ShowWindowIcon();
     MainForm()->Show();
     QApplication::exec();
 }
@@ -158,8 +165,10 @@ void TApplication::MessageBox(const String& text)
 
 void TApplication::Show(TMessageKind kind, const String& text)
 {
-    if (!headless)
+    if (!headless) {
         EnsureGui();
+        ShowWindowIcon();
+    }
     sink(kind, title, text);
 }
 

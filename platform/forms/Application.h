@@ -89,6 +89,9 @@ public:
 
 private:
     void Show(TMessageKind kind, const String& text);
+    // The icon is drawn when the first window is about to show, not when the application
+    // starts, so that nothing before that waits for it.
+    void ShowWindowIcon();
 
     int& argc;
     char** argv;
@@ -101,6 +104,7 @@ private:
     bool headless = false;
     TMessageSink sink;
     bool terminated = false;
+    bool iconShown = false;
 };
 
 // The application object, set while a TApplication exists.
