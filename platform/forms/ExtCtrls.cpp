@@ -46,6 +46,10 @@ TShape::TShape(TComponent* owner) : TControl(owner, new TShapeWidget(this)) {}
 
 void TShape::Changed()
 {
+    // A rectangle with a solid one-pixel outline covers its bounds: what lies beneath it need
+    // not be drawn first.
+    Widget()->setAttribute(Qt::WA_OpaquePaintEvent,
+                           shape == TShapeType::stRectangle && penStyle == TPenStyle::psSolid && penWidth == 1);
     Widget()->update();
     NotifyAccessibleName(Widget());
 }
