@@ -87,8 +87,36 @@ void TLabel::Changed()
     NotifyAccessibleName(Widget());
 }
 
-TButton::TButton(TComponent* owner) : TControl(owner, new QPushButton)
+namespace {
+
+// Qt draws a released button at once and waits for the display to take the picture before it
+// reports the click, so what the click sends would leave only after that. This button reports
+// a mouse click first and is drawn up with whatever the click changed, on the next pass.
+class TButtonWidget : public QPushButton {
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const bool click = event->button() == Qt::LeftButton && isDown() && hitButton(event->position().toPoint());
+        if (click)
+            setDown(false);
+        // Not down any more, Qt's own handling only ends the press: it draws nothing now and
+        // reports no click.
+        QPushButton::mouseReleaseEvent(event);
+        if (click) {
+            event->accept();
+            emit clicked(isChecked());
+        }
+    }
+};
+
+} // namespace
+
+TButton::TButton(TComponent* owner) : TControl(owner, new TButtonWidget)
 {
+    // Tab reaches a button, a click does not take the focus to it: what has the focus keeps
+    // it (the host box its cursor and what is typed next), and a press draws nothing but the
+    // button.
+    Widget()->setFocusPolicy(Qt::TabFocus);
     QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked, [this] {
         if (OnClick)
             Application->Guard(TEventSource::Input, [this] { OnClick(this); });

@@ -1,12 +1,39 @@
-// Mouse releases on the board window: which cell of which board a release lands on.
+// Mouse releases on the board window: which cell of which board a release lands on, and what
+// a click on a button does before the button is drawn again.
 #include "support/BoardFixture.h"
 #include "support/BoardPlay.h"
 #include "support/Patterns.h"
+
+#include <QAbstractButton>
+
+#include <sys/socket.h>
 
 namespace {
 
 // No release in these tables lands on a control other than the window itself.
 const QPoint OutsideBothBoards(100, 240);
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// What the peer's socket holds that Qt has not read yet, without taking it.
+QByteArray WaitingAt(const QTcpSocket& peer)
+{
+    char bytes[64];
+    const ssize_t n = ::recv(int(peer.socketDescriptor()), bytes, sizeof bytes, MSG_PEEK | MSG_DONTWAIT);
+    return n > 0 ? QByteArray(bytes, qsizetype(n)) : QByteArray();
+}
 
 // A puzzle that no single press solves, so a release on the bottom board never ends the solve.
 const TCells OneCorner = Cells({{4, 4}});
@@ -28,6 +55,8 @@ private slots:
     void everyButtonCounts();
     void doubleClickFlipsTwice();
     void doubleClickThatSolvesPressesOnce();
+    void buttonClickIsReportedBeforeTheButtonIsDrawnUp();
+    void buttonReleasedOffItIsNoClick();
 
 private:
     // Releases the button at at, pressed where it is inside the window or else beside the boards.
@@ -220,6 +249,35 @@ void InputTest::doubleClickThatSolvesPressesOnce()
     QCOMPARE(probe->NumLit(), 0);
     QCOMPARE(probe->Mode(), 1);
     QCOMPARE(probe->LocDone(), 1);
+}
+
+void InputTest::buttonClickIsReportedBeforeTheButtonIsDrawnUp()
+{
+    QWidget* send = board->bSend->Widget();
+    QTRY_VERIFY(send->isVisible());
+    QTest::mousePress(send, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const PaintCounter counter(send);
+    QTest::mouseRelease(send, Qt::LeftButton);
+    // The pattern is at the peer and nothing has been drawn since the release: the event loop
+    // has not turned, and the button shows the click's outcome only on its next pass.
+    QCOMPARE(WaitingAt(*peer), QByteArray(25, 'O'));
+    QCOMPARE(counter.paints, 0);
+    QVERIFY(!board->bSend->Enabled());
+    QTRY_VERIFY(counter.paints > 0);
+    QVERIFY(!static_cast<QAbstractButton*>(send)->isDown());
+}
+
+void InputTest::buttonReleasedOffItIsNoClick()
+{
+    QWidget* send = board->bSend->Widget();
+    QTest::mousePress(send, Qt::LeftButton);
+    QTest::mouseRelease(send, Qt::LeftButton, {}, QPoint(send->width() + 10, send->height() / 2));
+    QVERIFY(!static_cast<QAbstractButton*>(send)->isDown());
+    QVERIFY(board->bSend->Enabled());
+    QTest::qWait(50);
+    QCOMPARE(WaitingAt(*peer), QByteArray());
+    QCOMPARE(probe->LocPattern(), TCells{});
 }
 
 BOARD_TEST_MAIN(InputTest)

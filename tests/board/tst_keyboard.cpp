@@ -31,6 +31,7 @@ private slots:
     void wholeGameByKeyboard_data();
     void wholeGameByKeyboard();
     void returnPressesTheFocusedButton();
+    void clickOnAButtonLeavesTheFocusWhereItWas();
     void quitKeyClosesTheWindow();
 
 private:
@@ -288,6 +289,17 @@ void KeyboardTest::returnPressesTheFocusedButton()
     QCOMPARE(BoardHarness::ReadPeer(*peer, 25), QByteArray(25, 'O'));
     QCOMPARE(Text(Board().StatusBar1->SimpleText()), "127.0.0.1");
     QVERIFY(harness->messages.empty());
+}
+
+void KeyboardTest::clickOnAButtonLeavesTheFocusWhereItWas()
+{
+    QVERIFY(TabTo(Board().eHost));
+    Type("host");
+    QTest::mouseClick(Board().bScores->Widget(), Qt::LeftButton);
+    QVERIFY(Board().ScoreBox->Visible());
+    QVERIFY(HasFocus(Board().eHost));
+    Type("name");
+    QCOMPARE(Text(Board().eHost->Text()), "hostname");
 }
 
 void KeyboardTest::quitKeyClosesTheWindow()
