@@ -1,8 +1,6 @@
 // The bench's bare Qt button-sender: a window whose button writes 25 bytes to a TCP peer the
-// plain Qt way. With --host-box an editable combo box holds the focus, as the board's host box
-// does, and takes it back after every click, so each press moves the focus to the button.
+// plain Qt way.
 #include <QApplication>
-#include <QComboBox>
 #include <QPushButton>
 #include <QTcpSocket>
 #include <QWidget>
@@ -31,17 +29,6 @@ int main(int argc, char** argv)
     button.setGeometry(240, 112, 81, 25);
     QObject::connect(&button, &QPushButton::clicked, [&] { socket.write(QByteArray(25, 'O')); });
 
-    // Where the board has its host box.
-    QComboBox host(&window);
-    host.setEditable(true);
-    host.setGeometry(40, 488, 193, 21);
-    const bool hostBox = arguments.contains("--host-box");
-    host.setVisible(hostBox);
-    if (hostBox)
-        QObject::connect(&button, &QPushButton::clicked, [&] { host.setFocus(); });
-
     window.show();
-    if (hostBox)
-        host.setFocus();
     return application.exec();
 }

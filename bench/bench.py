@@ -27,8 +27,13 @@ ACCEPT = (285, 468)
 SEND = (280, 124)
 START_SOLVE = (280, 212)
 PLAY_AGAIN = (280, 252)
+TOP_CENTRE = (116, 116)
 BOTTOM_CENTRE = (116, 250 + 116)
 GIVE_UP = 20.0
+SETTLE = 1.0
+# Games played in each run of LumaDuel, so that every click is timed this many times a round
+# (the button-sender clicks as often).
+GAMES = 3
 
 
 def now():
@@ -154,6 +159,9 @@ class Run:
     @classmethod
     def listener(cls, bench, argv, port, cwd, window=True):
         """Starts a program that listens on port; times how soon it listens and maps a window."""
+        # What the previous run left to the machine (its exit, the X server's clean-up, files
+        # written back) settles first, so that it does not fall on this start-up.
+        time.sleep(SETTLE)
         started = now()
         process = subprocess.Popen(argv, cwd=cwd, env=bench.env, stdout=subprocess.DEVNULL, stderr=bench.log)
         while True:
@@ -228,8 +236,23 @@ class Run:
         self.peer.close()
 
 
+def observe_promptly():
+    """Gives this process a real-time priority where it may have one, so that it takes what it
+    waits for (a connection accepted, a byte received) as soon as it comes, even while the
+    program it times keeps both cores of a small machine busy. The programs it starts run at
+    the normal priority."""
+    try:
+        os.sched_setscheduler(0, os.SCHED_FIFO | os.SCHED_RESET_ON_FORK, os.sched_param(1))
+        return True
+    except (PermissionError, AttributeError, OSError):
+        return False
+
+
 class Bench:
     def __init__(self, build, rounds, seconds):
+        if not observe_promptly():
+            print("bench: no real-time priority for the observer here (it takes one as root); on a busy "
+                  "machine the timed figures spread wider", file=sys.stderr)
         self.build = build
         self.rounds = rounds
         self.seconds = seconds
@@ -286,23 +309,29 @@ class Bench:
             self.add("wakeups idle", "LumaDuel", wakeups_per_second(run.pid, self.seconds))
             run.click(ACCEPT)
             run.quiet()
-            self.add("receive to screen", "LumaDuel", run.receive_to_screen(PATTERN))
-            run.quiet()
-            send = run.click_to_wire(SEND, b"O" * 25)
-            self.add("click to wire: Send", "LumaDuel", send)
-            self.add("click to wire: Send, anchor with a host box", "LumaDuel", send)
-            run.quiet()
-            run.click(START_SOLVE)
-            self.probe.ask("damage")
-            self.add("wakeups while the clock runs", "LumaDuel", wakeups_per_second(run.pid, self.seconds))
-            self.add("click to wire: finish", "LumaDuel", run.click_to_wire(BOTTOM_CENTRE, b"DO"))
-            run.quiet()
-            run.peer.sendall(b"DO150")
-            run.quiet()
-            run.peer.sendall(b"PLAYAGAIN")
-            run.quiet()
-            self.add("click to wire: Play Again with reset", "LumaDuel", run.click_to_wire(PLAY_AGAIN, b"PLAYAGAIN"))
-            run.quiet()
+            for game in range(GAMES):
+                self.add("receive to screen", "LumaDuel", run.receive_to_screen(PATTERN))
+                run.quiet()
+                if game > 0:
+                    # After a reset Send waits for a drawn pattern: a cell lit and put out again.
+                    run.click(TOP_CENTRE)
+                    run.click(TOP_CENTRE)
+                    run.quiet()
+                self.add("click to wire: Send", "LumaDuel", run.click_to_wire(SEND, b"O" * 25))
+                run.quiet()
+                run.click(START_SOLVE)
+                self.probe.ask("damage")
+                if game == 0:
+                    self.add("wakeups while the clock runs", "LumaDuel", wakeups_per_second(run.pid, self.seconds))
+                self.add("click to wire: finish", "LumaDuel", run.click_to_wire(BOTTOM_CENTRE, b"DO"))
+                run.quiet()
+                run.peer.sendall(b"DO150")
+                run.quiet()
+                run.peer.sendall(b"PLAYAGAIN")
+                run.quiet()
+                self.add("click to wire: Play Again with reset", "LumaDuel",
+                         run.click_to_wire(PLAY_AGAIN, b"PLAYAGAIN"))
+                run.quiet()
             elapsed, cpu = run.flood(port)
             self.add("10 MB flood: time", "LumaDuel", elapsed)
             self.add("10 MB flood: CPU", "LumaDuel", cpu)
@@ -343,14 +372,13 @@ class Bench:
         finally:
             run.stop()
 
-    def bare_sender(self, host_box=False):
+    def bare_sender(self):
         with socket.socket() as listener:
             listener.bind(("127.0.0.1", 0))
             listener.listen(1)
             listener.settimeout(GIVE_UP)
             argv = [self.binary("bench/bare_sender"), "--connect", str(listener.getsockname()[1])]
-            process = subprocess.Popen(argv + (["--host-box"] if host_box else []), env=self.env,
-                                       stdout=subprocess.DEVNULL, stderr=self.log)
+            process = subprocess.Popen(argv, env=self.env, stdout=subprocess.DEVNULL, stderr=self.log)
             try:
                 peer, _ = listener.accept()
             except TimeoutError:
@@ -363,12 +391,10 @@ class Bench:
             # Its first click, untimed, as the board's Accept is.
             run.click_to_wire(SEND, b"O" * 25)
             run.quiet()
-            if host_box:
-                self.add("click to wire: Send, anchor with a host box", "anchor", run.click_to_wire(SEND, b"O" * 25))
-                return
-            for figure in ("Send", "finish", "Play Again with reset"):
-                self.add("click to wire: " + figure, "anchor", run.click_to_wire(SEND, b"O" * 25))
-                run.quiet()
+            for _ in range(GAMES):
+                for figure in ("Send", "finish", "Play Again with reset"):
+                    self.add("click to wire: " + figure, "anchor", run.click_to_wire(SEND, b"O" * 25))
+                    run.quiet()
         finally:
             run.stop()
 
@@ -390,7 +416,11 @@ class Bench:
 
     def micro(self):
         rows = []
-        for binary in sorted(glob.glob(os.path.join(self.build, "bench", "*_bench"))):
+        # One program for each source in bench/, so that a program an older tree left in the
+        # build directory is not run.
+        sources = glob.glob(os.path.join(os.path.dirname(os.path.abspath(__file__)), "*_bench.cpp"))
+        for name in sorted(os.path.basename(source)[:-len(".cpp")] for source in sources):
+            binary = self.binary(os.path.join("bench", name))
             output = subprocess.check_output([binary, "--benchmark_format=json", "--benchmark_min_time=0.2",
                                               "--benchmark_repetitions=5"], text=True, stderr=subprocess.DEVNULL)
             runs = {}
@@ -411,7 +441,6 @@ class Bench:
             self.bare_window()
             self.lumaduel_history()
             self.bare_sender()
-            self.bare_sender(host_box=True)
             self.c_sink()
         return self.floor(), self.micro()
 
@@ -444,8 +473,6 @@ FIGURES = [
     ("click to wire: Send", "µs", 1e3, ("ratio", 1.10)),
     ("click to wire: finish", "µs", 1e3, ("ratio", 1.10)),
     ("click to wire: Play Again with reset", "µs", 1e3, ("ratio", 1.10)),
-    # The same Send beside a button-sender whose press moves the focus away from a host box.
-    ("click to wire: Send, anchor with a host box", "µs", 1e3, None),
     ("10 MB flood: time", "ms", 1e6, None),
     ("10 MB flood: CPU", "ms", 1e6, None),
 ]
