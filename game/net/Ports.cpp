@@ -1,7 +1,7 @@
 // The game's port, and host texts with a port of their own.
 #include "Ports.h"
 
-#include "sockets/PortNumber.h"
+#include "classes/PortNumber.h"
 
 #include <algorithm>
 #include <cctype>

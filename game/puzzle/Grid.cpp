@@ -1,15 +1,8 @@
-// Grids as masks, the solvability test on them, and the hit test.
+// Grids as masks, and the solvability test on them.
 #include "Grid.h"
 
 #include <bit>
 #include <cstring>
-
-namespace {
-
-// A remainder of up to this many pixels within the pitch lies on the cell.
-constexpr int LargestRemainder = 40;
-
-} // namespace
 
 TMask MaskOf(const TCells& cells)
 {
@@ -42,15 +35,4 @@ TCells CellsOf(TMask lit)
 bool IsSolvablePattern(const TCells& cells)
 {
     return IsSolvableMask(MaskOf(cells));
-}
-
-std::optional<int> CellAlong(int d)
-{
-    if (d < 0)
-        return std::nullopt;
-    const int q = d / CellPitch;
-    const int r = d % CellPitch;
-    if (q > BoardSize - 1 || r > LargestRemainder)
-        return std::nullopt;
-    return q;
 }

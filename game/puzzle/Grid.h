@@ -1,10 +1,9 @@
-// The 5 x 5 grid of lights: cell index, masks, the solvability test and the hit test, without a window.
+// The 5 x 5 grid of lights: cell index, masks and the solvability test.
 #pragma once
 
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <optional>
 
 constexpr int BoardSize = 5;
 constexpr int CellCount = BoardSize * BoardSize;
@@ -99,12 +98,3 @@ TMask MaskOf(const TCells& cells);
 TCells CellsOf(TMask lit);
 
 bool IsSolvablePattern(const TCells& cells);
-
-// Board geometry in window client coordinates.
-constexpr int CellPitch = 48;
-constexpr int CellSize = 40;
-constexpr int BottomBoardTop = 250;
-
-// The cell along one axis for an offset d from the board's edge: none for a negative offset,
-// past the fifth cell, or in the gap after a cell beyond the pixel line next to it.
-std::optional<int> CellAlong(int d);

@@ -1,40 +1,10 @@
 // The board window's resource: every control with its settings, in the resource's order.
 #include "GameBoard.h"
+#include "Geometry.h"
 
 #include "net/Ports.h"
 
 namespace {
-
-struct TBounds {
-    int Left, Top, Width, Height;
-};
-
-// The window's client area and its designed place on the screen.
-constexpr int WindowClientWidth = 329;
-constexpr int WindowClientHeight = 536;
-constexpr int WindowLeft = 278;
-constexpr int WindowTop = 187;
-
-constexpr TBounds HostLabelBounds{8, 492, 25, 13};
-constexpr TBounds AwayStatusLabelBounds{240, 152, 73, 33};
-constexpr TBounds NumLitLabelBounds{240, 288, 3, 13};
-constexpr TBounds Label1Bounds{240, 320, 51, 13};
-constexpr TBounds LocTimeLabelBounds{240, 336, 3, 13};
-constexpr TBounds Label3Bounds{240, 360, 83, 13};
-constexpr TBounds AwayTimeLabelBounds{240, 376, 3, 13};
-constexpr TBounds Shape1Bounds{240, 8, 49, 95};
-constexpr TBounds NotSolvableImgBounds{232, 16, 65, 35};
-constexpr TBounds SolvableImgBounds{232, 56, 65, 35};
-constexpr TBounds ScoreBoxBounds{201, 0, 128, 512};
-constexpr TBounds StatusBar1Bounds{0, 512, 329, 24};
-constexpr TBounds bConnectBounds{248, 486, 75, 25};
-constexpr TBounds bSendBounds{240, 112, 81, 25};
-constexpr TBounds bAcceptBounds{248, 456, 75, 25};
-constexpr TBounds bPlayAgainBounds{240, 240, 81, 25};
-constexpr TBounds bStartSolveBounds{240, 200, 81, 25};
-constexpr TBounds eHostBounds{40, 488, 193, 21};
-constexpr TBounds bScoresBounds{296, 8, 25, 33};
-constexpr TBounds UpDownScoresBounds{296, 48, 25, 33};
 
 constexpr int IndicatorPenWidth = 2;
 constexpr std::int16_t ScoreScrollMin = -20000;
@@ -244,8 +214,7 @@ TCellGrid* TGameBoard::CreateBoardCursor(TShape* const* shapes, const String& na
     auto* grid = new TCellGrid(this, BoardSize, BoardSize);
     grid->SetParent(this);
     const TShape* first = shapes[CellIndex(0, 0)];
-    grid->SetBounds(first->Left(), first->Top(), CellPitch * (BoardSize - 1) + CellSize,
-                    CellPitch * (BoardSize - 1) + CellSize);
+    grid->SetBounds(first->Left(), first->Top(), BoardSpan, BoardSpan);
     for (int x = 0; x < BoardSize; ++x)
         for (int y = 0; y < BoardSize; ++y)
             grid->SetCell(x, y, shapes[CellIndex(x, y)]);

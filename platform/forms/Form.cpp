@@ -186,6 +186,11 @@ void TForm::SetClientWidth(int value)
     TControl::SetBounds(Left(), Top(), value + FrameWidth, Height());
 }
 
+int TForm::OuterWidth(int clientWidth)
+{
+    return clientWidth + FrameWidth;
+}
+
 void TForm::SetClientHeight(int value)
 {
     Widget()->resize(ClientWidth(), value);

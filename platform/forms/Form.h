@@ -31,6 +31,8 @@ public:
     int ClientWidth() const override;
     int ClientHeight() const override;
     void SetClientWidth(int value);
+    // The outer width of a window of this client width.
+    static int OuterWidth(int clientWidth);
     void SetClientHeight(int value);
 
     void Show();

@@ -10,7 +10,7 @@
 // Every event comes from the event loop through RaiseEvent, under the guard of its kind.
 #include "WSocket.h"
 
-#include "PortNumber.h"
+#include "classes/PortNumber.h"
 #include "forms/Application.h"
 #include "forms/Widgets.h"
 

@@ -8,6 +8,7 @@
 #include "support/Ports.h"
 #include "support/WorkingDirectory.h"
 #include "window/GameBoard.h"
+#include "window/Geometry.h"
 
 #include <QTcpSocket>
 #include <QtTest>

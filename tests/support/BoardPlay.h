@@ -2,6 +2,7 @@
 #pragma once
 
 #include "window/GameBoard.h"
+#include "window/Geometry.h"
 
 #include <QtTest>
 

@@ -1,14 +1,11 @@
 // The score panel: its 60 row labels, showing and hiding it, scrolling and refreshing the rows.
 #include "window/GameBoard.h"
+#include "window/Geometry.h"
 
 #include "match/SolveTime.h"
 #include "records/ScoreRows.h"
 
 namespace {
-
-// The window's outer width with the panel shown and hidden: the panel takes 128 pixels.
-constexpr int ScoresShownWidth = 465;
-constexpr int ScoresHiddenWidth = 337;
 
 // Row labels, in ScoreBox coordinates.
 constexpr int LocScoreLeft = 8;
@@ -86,7 +83,7 @@ void TGameBoard::bScoresClick(TObject*)
 {
     if (!ScoresShown) {
         ScoresShown = true;
-        SetWidth(ScoresShownWidth);
+        SetWidth(OuterWidth(WindowClientWidth + ScorePanelWidth));
         ScoreBox->SetVisible(true);
         bScores->SetCaption("<<<");
         bScores->SetAccessibleName("Hide scores");
@@ -95,7 +92,7 @@ void TGameBoard::bScoresClick(TObject*)
     } else {
         ScoresShown = false;
         ScoreBox->SetVisible(false);
-        SetWidth(ScoresHiddenWidth);
+        SetWidth(OuterWidth(WindowClientWidth));
         bScores->SetCaption(">>>");
         bScores->SetAccessibleName("Show scores");
         UpDownScores->SetVisible(false);

@@ -1,5 +1,6 @@
 // The two grids of the board window: accessors, the solve-board toggle and board mouse input.
 #include "window/GameBoard.h"
+#include "window/Geometry.h"
 
 #include "puzzle/Solver.h"
 
