@@ -59,7 +59,7 @@ bool Same(const THistory& a, const THistory& b)
 {
     return a.Counters.NumHosts == b.Counters.NumHosts && a.Counters.NumGames == b.Counters.NumGames &&
            a.Counters.NumSpare == b.Counters.NumSpare && Items(a.Hosts) == Items(b.Hosts) &&
-           Items(a.Scores) == Items(b.Scores) && Items(a.Spare) == Items(b.Spare);
+           Items(a.Results.Lines()) == Items(b.Results.Lines()) && Items(a.Spare) == Items(b.Spare);
 }
 
 bool IsInteger(const String& text)
@@ -112,7 +112,7 @@ void CheckLoaded(const THistory& history)
     Require(counters.NumHosts >= 0 && counters.NumGames >= 0 && counters.NumSpare >= 0,
             "loaded counters are not negative");
     Require(history.Hosts.Count() == counters.NumHosts, "as many hosts as counted");
-    Require(std::int64_t{history.Scores.Count()} == std::int64_t{LinesPerGame} * counters.NumGames,
+    Require(std::int64_t{history.Results.Lines().Count()} == std::int64_t{LinesPerGame} * counters.NumGames,
             "two result lines a game");
     Require(history.Spare.Count() == counters.NumSpare, "as many last-section lines as counted");
 }
@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     const THistory& history = *fromFile.history;
-    const String text = HistoryText(history.Counters, history.Hosts, history.Scores, history.Spare);
+    const String text = HistoryText(history.Counters, history.Hosts, history.Results, history.Spare);
     Require(text == JoinLines(SplitLines(text)), "the saved text ends every line with CR LF");
     SaveTextFile(name, text);
     Require(FileContent(path) == text, "the saved file holds the saved text");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -67,12 +68,14 @@ THistory ReadHistory(std::string_view text)
     history.Counters.NumGames = lines.Counter();
     history.Counters.NumSpare = lines.Counter();
     lines.Section(history.Counters.NumHosts, history.Hosts);
-    lines.Section(std::int64_t{LinesPerGame} * history.Counters.NumGames, history.Scores);
+    TStringList scores;
+    lines.Section(std::int64_t{LinesPerGame} * history.Counters.NumGames, scores);
+    history.Results = TResults(std::move(scores));
     lines.Section(history.Counters.NumSpare, history.Spare);
     return history;
 }
 
-String HistoryText(const THistoryCounters& counters, const TStringList& hosts, const TStringList& scores,
+String HistoryText(const THistoryCounters& counters, const TStringList& hosts, const TResults& results,
                    const TStringList& spare)
 {
     String text;
@@ -80,7 +83,7 @@ String HistoryText(const THistoryCounters& counters, const TStringList& hosts, c
     AppendLine(text, IntToStr(counters.NumGames));
     AppendLine(text, IntToStr(counters.NumSpare));
     text += hosts.Text();
-    text += scores.Text();
+    text += results.Lines().Text();
     text += spare.Text();
     return text;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "classes/StringList.h"
+#include "records/Results.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +15,6 @@ inline const char* HistoryFileName = "lumaduel.dat";
 // 600,000 games, far more than anyone plays, while loading stays a small multiple of it.
 constexpr std::size_t HistoryFileLimit = 8 * 1024 * 1024;
 
-// Each game has two result lines: the local player's time, then the opponent's.
-constexpr std::int32_t LinesPerGame = 2;
-
 // The three counters at the head of the file, in the file's order.
 struct THistoryCounters {
     std::int32_t NumHosts = 0;
@@ -28,7 +26,7 @@ struct THistoryCounters {
 struct THistory {
     THistoryCounters Counters;
     TStringList Hosts;
-    TStringList Scores;
+    TResults Results;
     TStringList Spare;
 };
 
@@ -47,5 +45,5 @@ THistory ReadHistory(std::string_view text);
 
 // The file's text: the counters, then the hosts, the results and the last section, each line
 // ended by CR LF.
-String HistoryText(const THistoryCounters& counters, const TStringList& hosts, const TStringList& scores,
+String HistoryText(const THistoryCounters& counters, const TStringList& hosts, const TResults& results,
                    const TStringList& spare);

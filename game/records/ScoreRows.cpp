@@ -1,7 +1,7 @@
 // Score rows: the result a row shows, the faster side, the scroll range.
 #include "ScoreRows.h"
 
-#include "HistoryFile.h"
+#include "Results.h"
 
 #include <algorithm>
 #include <limits>

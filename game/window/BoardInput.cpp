@@ -1,4 +1,4 @@
-// The two grids of the board window: accessors, the solve-board toggle and board mouse input.
+// Board input: the own pattern's cells and indicators, the bottom board's presses, and the mouse on both.
 #include "window/GameBoard.h"
 #include "window/Geometry.h"
 
@@ -27,11 +27,6 @@ void ApplyStyle(TShape* indicator, const TIndicatorStyle& style)
     indicator->SetPenWidth(style.PenWidth);
 }
 
-TColor Flipped(TColor color)
-{
-    return color == LightColors[0] ? LightColors[1] : LightColors[0];
-}
-
 } // namespace
 
 void TGameBoard::SetLocCell(int x, int y, std::uint8_t value)
@@ -44,33 +39,35 @@ std::uint8_t TGameBoard::GetLocCell(int x, int y) const
     return LocPattern[CellIndex(x, y)];
 }
 
-void TGameBoard::SetAwayCell(int x, int y, std::uint8_t value)
-{
-    AwayPattern[CellIndex(x, y)] = value;
-}
+namespace {
 
-std::uint8_t TGameBoard::GetMode() const
+// The hidden puzzle is gray; once shown, each cell has its light's colour.
+TColor SolveCellColor(TSolveCell cell)
 {
-    return Mode;
-}
-
-void TGameBoard::SetMode(std::uint8_t mode)
-{
-    Mode = mode;
-}
-
-void TGameBoard::ToggleSolveLight(int x, int y)
-{
-    if (x < 0 || x > BoardSize - 1 || y < 0 || y > BoardSize - 1)
-        return;
-    TShape* cell = AwayShapes[CellIndex(x, y)];
-    if (cell->BrushColor() == LightColors[0]) {
-        cell->SetBrushColor(LightColors[1]);
-        ++NumLit;
-    } else {
-        cell->SetBrushColor(LightColors[0]);
-        --NumLit;
+    switch (cell) {
+    case TSolveCell::Lit:
+        return LightColors[1];
+    case TSolveCell::Dark:
+        return LightColors[0];
+    case TSolveCell::Hidden:
+        break;
     }
+    return clGray;
+}
+
+} // namespace
+
+void TGameBoard::ShowSolveCells(TMask cells)
+{
+    for (int x = 0; x < BoardSize; ++x)
+        for (int y = 0; y < BoardSize; ++y)
+            if (cells & CellBit(x, y))
+                AwayShapes[CellIndex(x, y)]->SetBrushColor(SolveCellColor(Solve.Cell(x, y)));
+}
+
+void TGameBoard::PressSolveCell(int x, int y)
+{
+    ShowSolveCells(Solve.Press(x, y));
 }
 
 bool TGameBoard::IsSolvable() const
@@ -98,29 +95,24 @@ void TGameBoard::ShowFewestPresses()
 
 void TGameBoard::FormMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y)
 {
-    if (GetMode() == BuildingMode) {
+    if (Match.Mode == BuildingMode) {
         const auto x = CellAlong(X);
         const auto y = CellAlong(Y);
-        if (InSession && !PatternSent && x && y) {
-            TShape* cell = LocShapes[CellIndex(*x, *y)];
-            cell->SetBrushColor(Flipped(cell->BrushColor()));
+        if (Match.CanBuild() && x && y) {
             SetLocCell(*x, *y, GetLocCell(*x, *y) == 0 ? 1 : 0);
+            LocShapes[CellIndex(*x, *y)]->SetBrushColor(LightColors[GetLocCell(*x, *y)]);
             ShowSolvability(IsSolvable());
             ShowFewestPresses();
         }
     }
 
-    if (GetMode() == SolvingMode) {
+    if (Match.Mode == SolvingMode) {
         const auto x = CellAlong(X);
         const auto y = CellAlong(Y - BottomBoardTop);
-        if (!x || !InSession || !y)
+        if (!x || !Match.CanSolve() || !y)
             return;
-        ToggleSolveLight(*x, *y);
-        ToggleSolveLight(*x + 1, *y);
-        ToggleSolveLight(*x - 1, *y);
-        ToggleSolveLight(*x, *y + 1);
-        ToggleSolveLight(*x, *y - 1);
-        if (NumLit != 0)
+        PressSolveCell(*x, *y);
+        if (Solve.NumLit() != 0)
             return;
         EndSolve();
     }

@@ -96,8 +96,7 @@ void TGameBoard::InPlaySockSessionConnected(TObject*, std::uint16_t Error)
     StatusBar1->SetSimpleText("Connected to host");
     bSend->SetEnabled(false);
     bConnect->SetEnabled(false);
-    InSession = true;
-    PeerAccepted = true;
+    Match.StartSession();
 }
 
 void TGameBoard::ListenSockSessionAvailable(TObject*, std::uint16_t)
@@ -120,11 +119,10 @@ void TGameBoard::bAcceptClick(TObject*)
     bSend->SetEnabled(true);
     bConnect->SetEnabled(false);
     bAccept->SetEnabled(false);
-    InSession = true;
+    Match.StartSession();
     StatusBar1->SetSimpleText(InPlaySock->GetPeerAddr());
     AwayStatusLabel->SetCaption("Create a Pattern");
     // What the peer sent while it waited counts from now on, in the order it came.
-    PeerAccepted = true;
     while (ReceiveMessages()) {
     }
 }
@@ -136,7 +134,7 @@ void TGameBoard::InPlaySockSessionClosed(TObject*, std::uint16_t)
     ResetGame();
     SaveHistory();
     AwayStatusLabel->SetCaption("");
-    InSession = false;
+    Match.EndSession();
 }
 
 void TGameBoard::FormDestroy(TObject*)

@@ -9,33 +9,17 @@ TShape* AwayShapes[CellCount];
 TLabel* LocScoreLabels[ScoreRows];
 TLabel* AwayScoreLabels[ScoreRows];
 
-// Created when the program is loaded, in this order, and kept until it ends; the file's
-// lines go straight into these, and no other copy of them is kept.
-TStringList SpareLines;
-TStringList ScoreLines;
-
 TGameBoard::TGameBoard(TComponent* Owner) : TForm(Owner)
 {
     CreateComponents();
 
+    // The match and the bottom board start in their first phase: building, nothing sent,
+    // nothing received, no puzzle.
     SolveStart = 0;
     SolveEnd = 0;
     AwayTime = "";
-    SetMode(BuildingMode);
-    LocDone = false;
-    AwayDone = false;
-    PatternSent = false;
-    AwayReady = false;
     ScoresShown = false;
-    InSession = false;
-    NumLit = 0;
-    LocWantsReplay = false;
-    AwayWantsReplay = false;
     LocPattern.fill(0);
-    AwayPattern.fill(0);
-    PeerAccepted = false;
-    NextPuzzle.fill(0);
-    NextPuzzleHeld = false;
 
     // What saves cut short by a kill left behind is of no use to anyone.
     RemoveSaveLeftovers(HistoryFileName);
@@ -44,7 +28,6 @@ TGameBoard::TGameBoard(TComponent* Owner) : TForm(Owner)
         hosts = LoadHistory();
     } else {
         NumHosts = 0;
-        NumGames = 0;
         NumSpare = 0;
     }
 

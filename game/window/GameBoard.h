@@ -9,16 +9,14 @@
 #include "forms/ExtCtrls.h"
 #include "forms/Form.h"
 #include "forms/StdCtrls.h"
+#include "match/Match.h"
 #include "puzzle/Grid.h"
+#include "puzzle/SolveBoard.h"
+#include "records/Results.h"
 #include "sockets/WSocket.h"
 
 #include <cstdint>
-
-// The two values of Mode: where the board's mouse releases go.
-// Releases on the top board build the own pattern.
-constexpr std::uint8_t BuildingMode = 1;
-// Releases on the bottom board press cells of the opponent's puzzle.
-constexpr std::uint8_t SolvingMode = 2;
+#include <functional>
 
 class TGameBoard : public TForm {
 public:
@@ -78,28 +76,28 @@ private:
     // handlers, the sockets, the clock and the finder first, then the window's controls.
     void CreateComponents();
     void CreateControls();
-    TShape* CreateCell(int x, int top, TColor brushColor);
+    // A cell of either board; state says what it shows, for a screen reader.
+    TShape* CreateCell(int x, int top, TColor brushColor, std::function<String()> state);
     void CreateBoards();
     TCellGrid* CreateBoardCursor(TShape* const* shapes, const String& name);
     void NameControls();
 
-    // Grids (puzzle/)
-    void ToggleSolveLight(int x, int y);
+    // Board input (BoardInput.cpp)
     void SetLocCell(int x, int y, std::uint8_t value);
     std::uint8_t GetLocCell(int x, int y) const;
-    void SetAwayCell(int x, int y, std::uint8_t value);
-    std::uint8_t GetMode() const;
-    void SetMode(std::uint8_t mode);
     bool IsSolvable() const;
     void ShowSolvability(bool solvable);
     void ShowFewestPresses();
+    void PressSolveCell(int x, int y);
+    // Paints the bottom board's cells from Solve, those of mask only.
+    void ShowSolveCells(TMask cells);
 
-    // Match (match/)
+    // The match (MatchPhases.cpp, MatchResults.cpp)
     void EndSolve();
     void FinishGame();
     void ResetGame();
 
-    // Records (records/)
+    // Records (HistoryRecords.cpp, ScorePanel.cpp)
     void RememberHost(String host);
     void SaveHistory();
     // Reads the history file into the counters and lists; returns its hosts, which
@@ -109,41 +107,33 @@ private:
     void CreateScoreLabels();
     void ShowScores();
 
-    // Network (net/)
+    // The network (ConnectionHandlers.cpp, MessageHandlers.cpp, FindingHandlers.cpp)
     void StartListening();
     bool ReceiveMessages();
     void ActOnMessage(const String& T);
+    void PuzzleReceived(const TCells& puzzle);
+    void FinishReceived(const String& time);
+    void ReplayReceived();
     void StartFinding();
     String StatusBarHint();
-    void TakePuzzle(const TCells& puzzle);
-    bool GameEnded() const;
     void ForgetPeerMessages();
 
-    std::uint8_t Mode;
+    // The game: its phase and flags, and the puzzle on the bottom board.
+    TMatch Match;
+    TSolveBoard Solve;
     TCells LocPattern;
-    TCells AwayPattern;
-    std::int32_t NumLit;
     std::int32_t NumHosts;
-    std::int32_t NumGames;
     std::int32_t NumSpare;
     double SolveStart;
     double SolveEnd;
     String AwayTime;
-    std::uint8_t AwayDone;
-    std::uint8_t LocDone;
-    std::uint8_t InSession;
-    std::uint8_t LocWantsReplay;
-    std::uint8_t AwayWantsReplay;
-    std::uint8_t PatternSent;
-    std::uint8_t AwayReady;
     std::uint8_t ScoresShown;
-    // What the connection brings beyond the match's own fields: whether it is this copy's own
-    // (made by Connect or accepted by Accept), the front of a message still on its way, and a
-    // puzzle for the next game that came while this one was ending.
-    std::uint8_t PeerAccepted;
+    // The front of a message still on its way.
     String UnfinishedMessage;
-    TCells NextPuzzle;
-    std::uint8_t NextPuzzleHeld;
+    // What the history file holds besides the hosts: the results, and its last section, kept
+    // as it was read.
+    TResults Results;
+    TStringList SpareLines;
 
     // Tests look at the private state through this.
     friend struct BoardProbe;
@@ -158,5 +148,3 @@ extern TShape* AwayShapes[CellCount];
 extern TLabel* LocScoreLabels[ScoreRows];
 extern TLabel* AwayScoreLabels[ScoreRows];
 extern const TColor LightColors[2];
-extern TStringList SpareLines;
-extern TStringList ScoreLines;

@@ -1,4 +1,4 @@
-// The board's history: loading and saving the history file, and remembering hosts.
+// The board's records: loading and saving the history file, and remembering hosts.
 #include "window/GameBoard.h"
 
 #include "records/HistoryFile.h"
@@ -25,10 +25,9 @@ TStringList TGameBoard::LoadHistory()
 {
     THistory history = ReadHistory(ReadTextFile(HistoryFileName, HistoryFileLimit));
     NumHosts = history.Counters.NumHosts;
-    NumGames = history.Counters.NumGames;
     NumSpare = history.Counters.NumSpare;
     // The lists are still empty: they take the sections as read, without a copy.
-    ScoreLines = std::move(history.Scores);
+    Results = std::move(history.Results);
     SpareLines = std::move(history.Spare);
     return std::move(history.Hosts);
 }
@@ -44,7 +43,7 @@ void TGameBoard::SaveHistory()
     NumHosts = eHost->Items().Count();
     NumSpare = SpareLines.Count();
     SaveTextFile(HistoryFileName,
-                 HistoryText({NumHosts, NumGames, NumSpare}, HostLines(eHost->Items()), ScoreLines, SpareLines));
+                 HistoryText({NumHosts, Results.Count(), NumSpare}, HostLines(eHost->Items()), Results, SpareLines));
 }
 
 void TGameBoard::RememberHost(String host)

@@ -4,6 +4,9 @@
 
 #include "net/Ports.h"
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 constexpr int IndicatorPenWidth = 2;
@@ -12,13 +15,14 @@ constexpr std::int16_t ScoreScrollStep = 2;
 constexpr int ClockInterval = 100;
 
 // What a screen reader says a cell shows: its light, or nothing yet on the hidden solve board.
-String CellState(const TShape& cell)
+String LightText(bool lit)
 {
-    if (cell.BrushColor() == LightColors[1])
-        return "lit";
-    if (cell.BrushColor() == LightColors[0])
-        return "dark";
-    return "hidden";
+    return lit ? "lit" : "dark";
+}
+
+String SolveCellText(TSolveCell cell)
+{
+    return cell == TSolveCell::Hidden ? String("hidden") : LightText(cell == TSolveCell::Lit);
 }
 
 // An indicator is on while it shows the outcome, in its own colour instead of gray.
@@ -189,7 +193,7 @@ void TGameBoard::NameControls()
     bStartSolve->SetAccelerator('T');
 }
 
-TShape* TGameBoard::CreateCell(int x, int top, TColor brushColor)
+TShape* TGameBoard::CreateCell(int x, int top, TColor brushColor, std::function<String()> state)
 {
     TShape* cell = new TShape(this);
     cell->SetParent(this);
@@ -203,7 +207,7 @@ TShape* TGameBoard::CreateCell(int x, int top, TColor brushColor)
     cell->SetVisible(true);
     // Disabled, so the mouse goes through to the window and FormMouseUp.
     cell->SetEnabled(false);
-    cell->AccessibleState = CellState;
+    cell->AccessibleState = [state = std::move(state)](const TShape&) { return state(); };
     return cell;
 }
 
@@ -226,13 +230,14 @@ void TGameBoard::CreateBoards()
 {
     for (int x = 0; x < BoardSize; ++x)
         for (int y = 0; y < BoardSize; ++y) {
-            LocShapes[CellIndex(x, y)] = CreateCell(x, CellPitch * y, LightColors[0]);
+            LocShapes[CellIndex(x, y)] =
+                CreateCell(x, CellPitch * y, LightColors[0], [this, x, y] { return LightText(GetLocCell(x, y) == 1); });
             SetLocCell(x, y, 0);
         }
     for (int x = 0; x < BoardSize; ++x)
         for (int y = 0; y < BoardSize; ++y) {
-            AwayShapes[CellIndex(x, y)] = CreateCell(x, CellPitch * y + BottomBoardTop, clGray);
-            SetAwayCell(x, y, 0);
+            AwayShapes[CellIndex(x, y)] = CreateCell(x, CellPitch * y + BottomBoardTop, clGray,
+                                                     [this, x, y] { return SolveCellText(Solve.Cell(x, y)); });
         }
 
     LocBoard = CreateBoardCursor(LocShapes, "Your pattern");

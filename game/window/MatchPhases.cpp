@@ -1,4 +1,4 @@
-// The phases of a game: starting the solve, asking for another game, resetting for it.
+// The phases of a game on the board: starting the solve, asking for another game, resetting for it.
 #include "window/GameBoard.h"
 
 #include "match/SolveTime.h"
@@ -6,12 +6,11 @@
 
 void TGameBoard::bStartSolveClick(TObject*)
 {
-    SetMode(SolvingMode);
+    Match.StartSolving();
     NumLitLabel->SetCaption("0");
     Timer->SetEnabled(true);
-    for (int x = 0; x < BoardSize; ++x)
-        for (int y = 0; y < BoardSize; ++y)
-            AwayShapes[CellIndex(x, y)]->SetBrushColor(LightColors[AwayPattern[CellIndex(x, y)]]);
+    Solve.Show();
+    ShowSolveCells(AllCells);
     SolveStart = Time();
     bStartSolve->SetEnabled(false);
 }
@@ -19,8 +18,7 @@ void TGameBoard::bStartSolveClick(TObject*)
 void TGameBoard::bPlayAgainClick(TObject*)
 {
     InPlaySock->SendStr(ReplayMessage());
-    LocWantsReplay = true;
-    if (AwayWantsReplay) {
+    if (Match.PlayAgain() == TPlayAgainStep::Reset) {
         ResetGame();
         return;
     }
@@ -31,26 +29,19 @@ void TGameBoard::ResetGame()
 {
     bSend->SetEnabled(false);
     bStartSolve->SetEnabled(false);
-    AwayDone = false;
-    LocDone = false;
+    const std::optional<TCells> nextPuzzle = Match.Reset();
+    Solve.Hide();
     for (int x = 0; x < BoardSize; ++x)
         for (int y = 0; y < BoardSize; ++y) {
-            LocShapes[CellIndex(x, y)]->SetBrushColor(LightColors[0]);
-            AwayShapes[CellIndex(x, y)]->SetBrushColor(clGray);
             SetLocCell(x, y, 0);
+            LocShapes[CellIndex(x, y)]->SetBrushColor(LightColors[0]);
         }
+    ShowSolveCells(AllCells);
     AwayTimeLabel->SetCaption("");
     LocTimeLabel->SetCaption("");
-    SetMode(BuildingMode);
     bPlayAgain->SetEnabled(false);
     AwayStatusLabel->SetCaption("New Game Started");
-    AwayWantsReplay = false;
-    LocWantsReplay = false;
-    PatternSent = false;
-    AwayReady = false;
     Timer->SetEnabled(false);
-    if (NextPuzzleHeld) {
-        NextPuzzleHeld = false;
-        TakePuzzle(NextPuzzle);
-    }
+    if (nextPuzzle)
+        PuzzleReceived(*nextPuzzle);
 }

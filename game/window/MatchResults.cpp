@@ -17,13 +17,10 @@ void TGameBoard::EndSolve()
     SolveEnd = Time();
     const std::int32_t h = Hundredths(Elapsed(SolveStart, SolveEnd));
     InPlaySock->SendStr(FinishMessage(h));
-    // The game is recorded when the second of the two finishes comes, and only then.
-    const bool finishedBefore = LocDone;
-    LocDone = true;
+    const bool gameEnded = Match.EndSolve();
     Timer->SetEnabled(false);
     LocTimeLabel->SetCaption(FinalTimeText(h));
-    SetMode(BuildingMode);
-    if (AwayDone && !finishedBefore)
+    if (gameEnded)
         FinishGame();
 }
 
@@ -33,9 +30,7 @@ void TGameBoard::FinishGame()
     LocTimeLabel->SetCaption(FinalTimeText(h));
     const std::int32_t a = StrToInt(AwayTime);
     AwayTimeLabel->SetCaption(FinalTimeText(a));
-    ScoreLines.Insert(0, AwayTime);
-    ScoreLines.Insert(0, IntToStr(h));
-    ++NumGames;
+    Results.AddNewest({IntToStr(h), AwayTime});
     SaveHistory();
     ShowScores();
     bPlayAgain->SetEnabled(true);

@@ -16,15 +16,14 @@ void TGameBoard::bSendClick(TObject*)
     const String pattern = EncodePattern(LocPattern);
     InPlaySock->SendStr(pattern);
     bSend->SetEnabled(false);
-    PatternSent = true;
-    if (AwayReady)
+    if (Match.SendPattern())
         bStartSolve->SetEnabled(true);
 }
 
 void TGameBoard::InPlaySockDataAvailable(TObject*, std::uint16_t)
 {
     // A connection that is not this copy's own yet keeps what it sends until Accept.
-    if (PeerAccepted)
+    if (Match.PeerAccepted)
         ReceiveMessages();
 }
 
@@ -44,55 +43,51 @@ bool TGameBoard::ReceiveMessages()
 }
 
 // A conforming peer sends each message only in the phases where this copy can take it; any
-// other is left over from the game before, or comes from a peer that is out of step.
+// other is left over from the game before, or comes from a peer that is out of step. The match
+// says which.
 void TGameBoard::ActOnMessage(const String& T)
 {
-    // No opponent can have solved a puzzle it was never sent.
-    if (IsFinishMessage(T) && PatternSent) {
-        // A finish that repeats one already heard this game must not record it again.
-        const bool repeated = AwayDone;
-        NumLitLabel->SetCaption("They're Done!");
-        AwayTime = FinishTime(T);
-        AwayDone = true;
-        if (LocDone && !repeated)
-            FinishGame();
-    }
-    if (IsReplayMessage(T) && GameEnded()) {
-        AwayStatusLabel->SetCaption("Wanna Play Again?");
-        AwayWantsReplay = true;
-        if (LocWantsReplay)
-            ResetGame();
-    }
-    if (IsPatternMessage(T)) {
-        // The puzzle on the screen is the one being solved; one that comes after the game
-        // ended is the next game's.
-        if (GameEnded()) {
-            NextPuzzle = DecodePattern(T);
-            NextPuzzleHeld = true;
-        } else if (GetMode() != SolvingMode && !LocDone) {
-            TakePuzzle(DecodePattern(T));
-        }
-    }
+    if (IsFinishMessage(T))
+        FinishReceived(FinishTime(T));
+    if (IsReplayMessage(T))
+        ReplayReceived();
+    if (IsPatternMessage(T))
+        PuzzleReceived(DecodePattern(T));
 }
 
-void TGameBoard::TakePuzzle(const TCells& puzzle)
+void TGameBoard::FinishReceived(const String& time)
 {
-    AwayPattern = puzzle;
-    NumLit = LitCount(AwayPattern);
-    AwayReady = true;
+    const TFinishStep step = Match.TakeFinish();
+    if (step == TFinishStep::Ignore)
+        return;
+    NumLitLabel->SetCaption("They're Done!");
+    AwayTime = time;
+    if (step == TFinishStep::Record)
+        FinishGame();
+}
+
+void TGameBoard::ReplayReceived()
+{
+    const TReplayStep step = Match.TakeReplay();
+    if (step == TReplayStep::Ignore)
+        return;
+    AwayStatusLabel->SetCaption("Wanna Play Again?");
+    if (step == TReplayStep::Reset)
+        ResetGame();
+}
+
+void TGameBoard::PuzzleReceived(const TCells& puzzle)
+{
+    if (Match.TakePuzzle(puzzle) != TPuzzleStep::Take)
+        return;
+    Solve.Load(puzzle);
     AwayStatusLabel->SetCaption("Opponent Ready!");
-    if (PatternSent)
+    if (Match.PatternSent)
         bStartSolve->SetEnabled(true);
-}
-
-bool TGameBoard::GameEnded() const
-{
-    return LocDone && AwayDone;
 }
 
 void TGameBoard::ForgetPeerMessages()
 {
-    PeerAccepted = false;
+    Match.ForgetPeer();
     UnfinishedMessage.clear();
-    NextPuzzleHeld = false;
 }

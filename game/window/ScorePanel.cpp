@@ -109,15 +109,16 @@ void TGameBoard::ShowScores()
 {
     // The range follows the number of games, before any row can fail, so that the arrows never
     // scroll the most recent game away while all games fit.
-    UpDownScores->SetMin(LowestScorePosition(NumGames, ScoreRows));
+    UpDownScores->SetMin(LowestScorePosition(Results.Count(), ScoreRows));
     if (!ScoresShown)
         return;
     for (int i = 0; i < ScoreRows; ++i) {
-        const std::optional<int> j = ScoreItemOfRow(i, UpDownScores->Position(), NumGames);
+        const std::optional<int> j = ScoreItemOfRow(i, UpDownScores->Position(), Results.Count());
         if (!j)
             continue;
-        const std::int32_t L = StrToInt(ScoreLines.Strings(*j));
-        const std::int32_t A = StrToInt(ScoreLines.Strings(*j + 1));
+        const TResult result = Results.AtLine(*j);
+        const std::int32_t L = StrToInt(result.LocTime);
+        const std::int32_t A = StrToInt(result.AwayTime);
         const TRowColors colors = RowColors(FasterSide(L, A));
         LocScoreLabels[i]->SetCaption(FinalTimeText(L));
         AwayScoreLabels[i]->SetCaption(FinalTimeText(A));

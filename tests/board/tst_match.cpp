@@ -170,7 +170,7 @@ void MatchTest::wholeGame()
         QVERIFY(!Board().Timer->Enabled());
         QCOMPARE(Probe().Mode(), 1);
         QCOMPARE(BoardHarness::ReadPeer(*peer, 6), QByteArray("DO1205"));
-        QVERIFY(ScoreLines.Count() == 0);
+        QVERIFY(Probe().ScoreLines().Count() == 0);
         BoardHarness::SendFromPeer(*peer, "DO934");
         QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
     } else {
@@ -185,9 +185,9 @@ void MatchTest::wholeGame()
     QCOMPARE(Text(Board().NumLitLabel->Caption()), "");
     QCOMPARE(Text(Board().LocTimeLabel->Caption()), "12.05");
     QCOMPARE(Text(Board().AwayTimeLabel->Caption()), "9.34");
-    QCOMPARE(ScoreLines.Count(), 2);
-    QCOMPARE(Text(ScoreLines.Strings(0)), "1205");
-    QCOMPARE(Text(ScoreLines.Strings(1)), "934");
+    QCOMPARE(Probe().ScoreLines().Count(), 2);
+    QCOMPARE(Text(Probe().ScoreLines().Strings(0)), "1205");
+    QCOMPARE(Text(Probe().ScoreLines().Strings(1)), "934");
     QCOMPARE(Probe().NumGames(), 1);
     QVERIFY(harness->ReadFile("lumaduel.dat").startsWith("1\r\n1\r\n0\r\n127.0.0.1\r\n1205\r\n934\r\n"));
     QVERIFY(Board().bPlayAgain->Enabled());
@@ -387,12 +387,12 @@ void MatchTest::opponentTimeConversion()
     QCOMPARE(Text(Board().LocTimeLabel->Caption()), "12.05");
     QCOMPARE(Text(Board().AwayTimeLabel->Caption()), shown);
     if (recorded) {
-        QCOMPARE(ScoreLines.Count(), 2);
-        QCOMPARE(Text(ScoreLines.Strings(1)), QString::fromLatin1(message.mid(2)));
+        QCOMPARE(Probe().ScoreLines().Count(), 2);
+        QCOMPARE(Text(Probe().ScoreLines().Strings(1)), QString::fromLatin1(message.mid(2)));
         QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
         QVERIFY(Board().bPlayAgain->Enabled());
     } else {
-        QCOMPARE(ScoreLines.Count(), 0);
+        QCOMPARE(Probe().ScoreLines().Count(), 0);
         QCOMPARE(Probe().NumGames(), 0);
         QCOMPARE(Text(Board().NumLitLabel->Caption()), "They're Done!");
         QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "Opponent Ready!");
@@ -410,7 +410,7 @@ void MatchTest::repeatedFinishIsRecordedOnce()
     BoardHarness::SendFromPeer(*peer, "PLAYAGAIN");
     QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Wanna Play Again?");
     QCOMPARE(Probe().NumGames(), 1);
-    QCOMPARE(ScoreLines.Count(), 2);
+    QCOMPARE(Probe().ScoreLines().Count(), 2);
     QCOMPARE(harness->ReadFile("lumaduel.dat"), file);
 }
 
@@ -424,7 +424,7 @@ void MatchTest::errorInOneMessageLeavesTheNextAlone()
     BoardHarness::SendFromPeer(*peer, "DO934PLAYAGAIN");
     QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Wanna Play Again?");
     QCOMPARE(Probe().NumGames(), 1);
-    QCOMPARE(ScoreLines.Count(), 2);
+    QCOMPARE(Probe().ScoreLines().Count(), 2);
     QCOMPARE(Text(Board().AwayTimeLabel->Caption()), "9.34");
     QVERIFY(!Board().bPlayAgain->Enabled());
     QVERIFY(harness->messages.empty());

@@ -253,7 +253,7 @@ void PhasesTest::messageInPhase()
     QCOMPARE(bool(Probe().AwayDone()), awayDone);
     QCOMPARE(bool(Probe().AwayWantsReplay()), awayWantsReplay);
     QCOMPARE(Probe().NumGames(), numGames);
-    QCOMPARE(ScoreLines.Count(), 2 * numGames);
+    QCOMPARE(Probe().ScoreLines().Count(), 2 * numGames);
     QCOMPARE(Board().bStartSolve->Enabled(), startSolve);
     QCOMPARE(Text(Board().AwayStatusLabel->Caption()), awayStatus);
     QCOMPARE(Text(Board().NumLitLabel->Caption()), numLitText);
@@ -519,7 +519,7 @@ void PhasesTest::randomClicksAndPeerBytesKeepTheInvariants()
         if (!Probe().LocDone())
             recordedInThisGame = 0;
         check(harness->messages.empty(), "an error reached the player");
-        check(ScoreLines.Count() == 2 * Probe().NumGames(), "results and game count disagree");
+        check(Probe().ScoreLines().Count() == 2 * Probe().NumGames(), "results and game count disagree");
         if (broken && !harness->messages.empty())
             qWarning("%s", harness->messages.front().Text.c_str());
         if (broken)

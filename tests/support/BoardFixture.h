@@ -29,24 +29,26 @@ struct BoardProbe {
     explicit BoardProbe(const TGameBoard& board) : b(board) {}
     const TGameBoard& b;
 
-    std::uint8_t Mode() const { return b.Mode; }
+    std::uint8_t Mode() const { return b.Match.Mode; }
     const TCells& LocPattern() const { return b.LocPattern; }
-    const TCells& AwayPattern() const { return b.AwayPattern; }
-    std::int32_t NumLit() const { return b.NumLit; }
+    TCells AwayPattern() const { return CellsOf(b.Solve.Puzzle()); }
+    std::int32_t NumLit() const { return b.Solve.NumLit(); }
     std::int32_t NumHosts() const { return b.NumHosts; }
-    std::int32_t NumGames() const { return b.NumGames; }
+    std::int32_t NumGames() const { return b.Results.Count(); }
     std::int32_t NumSpare() const { return b.NumSpare; }
     double SolveStart() const { return b.SolveStart; }
     double SolveEnd() const { return b.SolveEnd; }
     const String& AwayTime() const { return b.AwayTime; }
-    std::uint8_t AwayDone() const { return b.AwayDone; }
-    std::uint8_t LocDone() const { return b.LocDone; }
-    std::uint8_t InSession() const { return b.InSession; }
-    std::uint8_t LocWantsReplay() const { return b.LocWantsReplay; }
-    std::uint8_t AwayWantsReplay() const { return b.AwayWantsReplay; }
-    std::uint8_t PatternSent() const { return b.PatternSent; }
-    std::uint8_t AwayReady() const { return b.AwayReady; }
+    std::uint8_t AwayDone() const { return b.Match.AwayDone; }
+    std::uint8_t LocDone() const { return b.Match.LocDone; }
+    std::uint8_t InSession() const { return b.Match.InSession; }
+    std::uint8_t LocWantsReplay() const { return b.Match.LocWantsReplay; }
+    std::uint8_t AwayWantsReplay() const { return b.Match.AwayWantsReplay; }
+    std::uint8_t PatternSent() const { return b.Match.PatternSent; }
+    std::uint8_t AwayReady() const { return b.Match.AwayReady; }
     std::uint8_t ScoresShown() const { return b.ScoresShown; }
+    // The results as the history file keeps them: two lines a game, the newest first.
+    const TStringList& ScoreLines() const { return b.Results.Lines(); }
 
     bool IsSolvable() const { return b.IsSolvable(); }
 };
@@ -59,8 +61,6 @@ public:
     BoardHarness()
     {
         QVERIFY2(reserved.Held(), qPrintable(reserved.Failure()));
-        SpareLines.Clear();
-        ScoreLines.Clear();
         port = reserved.Number();
         GamePort = std::to_string(port);
     }

@@ -64,7 +64,7 @@ void HistoryTest::loadsAndSavesBackWithCrLf()
     WriteFile(content);
 
     const THistory history = ReadHistory(ReadTextFile(HistoryFileName, HistoryFileLimit));
-    SaveTextFile(HistoryFileName, HistoryText(history.Counters, history.Hosts, history.Scores, history.Spare));
+    SaveTextFile(HistoryFileName, HistoryText(history.Counters, history.Hosts, history.Results, history.Spare));
 
     QCOMPARE(ReadFile(), saved);
 }
@@ -122,7 +122,7 @@ void HistoryTest::readsCountedSections()
     QCOMPARE((QList<int>{history.Counters.NumHosts, history.Counters.NumGames, history.Counters.NumSpare}),
              counters);
     QCOMPARE(Items(history.Hosts), hosts);
-    QCOMPARE(Items(history.Scores), scores);
+    QCOMPARE(Items(history.Results.Lines()), scores);
     QCOMPARE(Items(history.Spare), spare);
 }
 
