@@ -7,6 +7,7 @@
 #include "match/SolveTime.h"
 #include "net/Messages.h"
 #include "net/Ports.h"
+#include "partner/Readiness.h"
 #include "partner/Reading.h"
 #include "puzzle/Solver.h"
 #include "records/ScoreRows.h"
@@ -120,8 +121,7 @@ void TPartner::StartListening()
     } catch (const ESocketException& error) {
         throw Exception("cannot listen on " + place.Host + ":" + place.Port + ": " + error.Message());
     }
-    std::fprintf(stderr, "lumaduel-partner: waiting for a board on %s:%s\n", place.Host.c_str(),
-                 ListenSock->Port().c_str());
+    std::fprintf(stderr, "%s%s:%s\n", PartnerReadyText, place.Host.c_str(), ListenSock->Port().c_str());
 }
 
 void TPartner::ListenSockSessionAvailable(TObject*, std::uint16_t)
@@ -129,6 +129,7 @@ void TPartner::ListenSockSessionAvailable(TObject*, std::uint16_t)
     // The first board to come is the one played; nobody else is heard.
     PlaySock->Dup(ListenSock->Accept());
     ListenSock->Close();
+    Match.StartSession();
     StartGame();
 }
 
@@ -139,6 +140,7 @@ void TPartner::PlaySockSessionConnected(TObject*, std::uint16_t Error)
         Fail("cannot connect to " + settings.Connect + ": " + reason, ExitFailed);
         return;
     }
+    Match.StartSession();
     StartGame();
 }
 
@@ -152,13 +154,12 @@ void TPartner::PlaySockSessionClosed(TObject*, std::uint16_t)
 void TPartner::StartGame()
 {
     ReplayTimer->SetEnabled(false);
-    AwayReady = false;
-    LocDone = false;
-    AwayDone = false;
-    LocWantsReplay = false;
-    AwayWantsReplay = false;
+    const std::optional<TCells> boardPuzzle = Match.Reset();
     const TMask puzzle = RandomPuzzle(settings.Level, random);
     PlaySock->SendStr(EncodePattern(CellsOf(puzzle)));
+    Match.SendPattern();
+    if (boardPuzzle)
+        PuzzleReceived(MaskOf(*boardPuzzle));
 }
 
 void TPartner::PlaySockDataAvailable(TObject*, std::uint16_t)
@@ -201,20 +202,25 @@ void TPartner::PuzzleReceived(TMask lit)
         Fail("the board sent a puzzle that cannot be solved: " + Quoted(EncodePattern(CellsOf(lit))), ExitBadPeer);
         return;
     }
-    if (Ended()) {
+    switch (Match.TakePuzzle(CellsOf(lit))) {
+    case TPuzzleStep::Take:
+        StartSolving(lit);
+        break;
+    case TPuzzleStep::Hold:
         // Only a board that has started the next game sends a puzzle now: one that still
-        // counts a request for another game from before. Play on with it.
+        // counts a request for another game from before. Play on with it: the next game
+        // starts at once and takes it.
         StartGame();
-    } else if (AwayReady) {
+        break;
+    case TPuzzleStep::Ignore:
         // The puzzle being solved stays, as on a board.
-        return;
+        break;
     }
-    StartSolving(lit);
 }
 
 void TPartner::StartSolving(TMask puzzle)
 {
-    AwayReady = true;
+    Match.StartSolving();
     LocTime = SolveHundredths(*FewestPresses(puzzle), settings.Pace, random);
     SolveTimer->SetInterval(std::max(1, LocTime * MillisecondsPerHundredth));
     SolveTimer->SetEnabled(true);
@@ -224,31 +230,31 @@ void TPartner::SolveTimerTimer(TObject*)
 {
     SolveTimer->SetEnabled(false);
     PlaySock->SendStr(FinishMessage(LocTime));
-    LocDone = true;
-    if (AwayDone)
+    if (Match.EndSolve())
         EndGame();
 }
 
 void TPartner::FinishReceived(std::int32_t hundredths)
 {
     // A board finishes once a game, and only after it sent its puzzle.
-    if (!AwayReady || AwayDone) {
-        Fail("the board sent a finish " + String(AwayDone ? "twice in one game" : "before its puzzle"), ExitBadPeer);
+    if (!Match.AwayReady) {
+        Fail("the board sent a finish before its puzzle", ExitBadPeer);
         return;
     }
-    AwayDone = true;
+    const TFinishStep step = Match.TakeFinish();
+    if (step == TFinishStep::Repeated) {
+        Fail("the board sent a finish twice in one game", ExitBadPeer);
+        return;
+    }
     AwayTime = hundredths;
-    if (LocDone)
+    if (step == TFinishStep::Record)
         EndGame();
 }
 
 void TPartner::ReplayReceived()
 {
     // A request that comes before the game has ended is left over from the game before.
-    if (!Ended())
-        return;
-    AwayWantsReplay = true;
-    if (LocWantsReplay)
+    if (Match.TakeReplay() == TReplayStep::Reset)
         StartGame();
 }
 
@@ -269,8 +275,7 @@ void TPartner::ReplayTimerTimer(TObject*)
 {
     ReplayTimer->SetEnabled(false);
     PlaySock->SendStr(ReplayMessage());
-    LocWantsReplay = true;
-    if (AwayWantsReplay)
+    if (Match.PlayAgain() == TPlayAgainStep::Reset)
         StartGame();
 }
 

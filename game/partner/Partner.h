@@ -4,6 +4,7 @@
 #include "classes/SysUtils.h"
 #include "forms/Component.h"
 #include "forms/ExtCtrls.h"
+#include "match/Match.h"
 #include "partner/Strategy.h"
 #include "puzzle/Grid.h"
 #include "sockets/WSocket.h"
@@ -56,7 +57,6 @@ private:
     void ReplayReceived();
     void StartSolving(TMask puzzle);
     void EndGame();
-    bool Ended() const { return LocDone && AwayDone; }
     // Ends the program with the error on standard error.
     void Fail(const String& text, int code);
     void Stop(int code);
@@ -69,12 +69,9 @@ private:
     TTimer* SolveTimer;
     TTimer* ReplayTimer;
 
-    // The state of one game, as a board keeps it.
-    bool AwayReady = false;
-    bool LocDone = false;
-    bool AwayDone = false;
-    bool LocWantsReplay = false;
-    bool AwayWantsReplay = false;
+    // The state of one game, by the rules a board plays by; the partner's pattern is sent as
+    // the game starts, and it starts solving as soon as the board's puzzle comes.
+    TMatch Match;
     std::int32_t LocTime = 0;
     std::int32_t AwayTime = 0;
 

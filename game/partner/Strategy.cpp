@@ -36,6 +36,14 @@ const char* LevelName(TLevel level)
     return Names[std::size_t(level)];
 }
 
+String LevelNames()
+{
+    String names;
+    for (std::size_t i = 0; i < Names.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == Names.size() ? " or " : ", ") + String(Names[i]);
+    return names;
+}
+
 std::optional<TLevel> LevelNamed(const String& name)
 {
     for (std::size_t i = 0; i < Names.size(); ++i)

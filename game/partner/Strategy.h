@@ -9,6 +9,9 @@
 #include <random>
 
 enum class TLevel { Easy, Medium, Hard };
+constexpr TLevel Levels[]{TLevel::Easy, TLevel::Medium, TLevel::Hard};
+// What the partner plays when no level is named.
+constexpr TLevel DefaultLevel = TLevel::Medium;
 
 // The fewest presses a puzzle of a level needs lie from Least to Most, both included.
 struct TPressRange {
@@ -20,6 +23,8 @@ TPressRange LevelRange(TLevel level);
 const char* LevelName(TLevel level);
 // The level of that name ("easy", "medium", "hard"), or nothing.
 std::optional<TLevel> LevelNamed(const String& name);
+// Every level's name, as a sentence lists them: "easy, medium or hard".
+String LevelNames();
 
 // A random solvable puzzle whose fewest presses lie in the level's range.
 TMask RandomPuzzle(TLevel level, std::mt19937& random);

@@ -15,7 +15,7 @@ namespace {
 String LevelHelp()
 {
     String help = "Puzzles of LEVEL, by the fewest presses they need:";
-    for (const TLevel level : {TLevel::Easy, TLevel::Medium, TLevel::Hard}) {
+    for (const TLevel level : Levels) {
         const TPressRange range = LevelRange(level);
         help += String(" ") + LevelName(level) + " " + IntToStr(range.Least) + "-" + IntToStr(range.Most) +
                 (level == TLevel::Hard ? "." : ",");
@@ -66,7 +66,7 @@ int main(int argc, char** argv)
          {"connect", "HOST[:PORT]", String("Connect to a board on HOST (port ") + DefaultGamePort +
                                         " unless given); its player then presses Accept.",
           ""},
-         {"level", "LEVEL", LevelHelp(), "medium"},
+         {"level", "LEVEL", LevelHelp(), LevelName(DefaultLevel)},
          {"pace", "FACTOR", "Solve FACTOR times as slowly as a steady player (0 answers at once).", "1"},
          {"games", "N", "Play N games, then close the connection (0: for ever).", "0"},
          {"seed", "N", "Draw puzzles and times from seed N, so that they repeat exactly.", ""}})
@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     }
     const auto level = LevelNamed(options.at("level"));
     if (!level)
-        Refuse("--level takes easy, medium or hard, not '" + options.at("level") + "'");
+        Refuse("--level takes " + LevelNames() + ", not '" + options.at("level") + "'");
     settings.Level = *level;
     settings.Pace = Pace(options.at("pace"));
     settings.Games = int(WholeNumber("games", options.at("games"), 0, 1'000'000'000));

@@ -2,18 +2,19 @@
 #include "Practice.h"
 
 #include "classes/Exception.h"
+#include "partner/Readiness.h"
+#include "partner/Strategy.h"
 
 namespace {
 
 constexpr const char* PartnerProgram = "lumaduel-partner";
-constexpr const char* ReadyText = "lumaduel-partner: waiting for a board on ";
 constexpr int StartPatience = 10000;
 
 } // namespace
 
 std::vector<char*> WithPracticeLevel(int argc, char** argv)
 {
-    static String defaultLevel = DefaultPracticeLevel;
+    static String defaultLevel = LevelName(DefaultLevel);
     std::vector<char*> arguments(argv, argv + argc);
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         if (String(arguments[i]) != PracticeOption)
@@ -37,8 +38,8 @@ TPracticePartner StartPracticePartner(const String& level)
         const auto line = partner.Process->ErrorLine(StartPatience);
         if (!line)
             throw Exception("the practice partner did not start" + (said.empty() ? String() : ": " + said));
-        if (line->starts_with(ReadyText)) {
-            partner.Address = line->substr(String(ReadyText).size());
+        if (line->starts_with(PartnerReadyText)) {
+            partner.Address = line->substr(String(PartnerReadyText).size());
             break;
         }
         said = *line;

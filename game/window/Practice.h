@@ -8,7 +8,6 @@
 #include <vector>
 
 constexpr const char* PracticeOption = "--practice";
-constexpr const char* DefaultPracticeLevel = "medium";
 
 // The arguments, with the default level after a --practice that names none, so that the
 // command-line parser always finds its value.

@@ -4,6 +4,7 @@
 #include "classes/CommandLine.h"
 #include "net/FoundCopies.h"
 #include "net/Ports.h"
+#include "partner/Strategy.h"
 #include "records/HistoryFile.h"
 #include "sockets/WSocket.h"
 #include "window/GameBoard.h"
@@ -30,8 +31,8 @@ TCommandLine ReadCommandLine(int argc, char** argv)
              ""},
             {"no-discovery", "", "Do not announce this copy on the local network, nor list the copies found there.", ""},
             {"practice", "LEVEL",
-             String("Play alone against a practice partner started on loopback; LEVEL (easy, medium or hard, "
-                    "by default ") + DefaultPracticeLevel + ") is how many presses its puzzles need.",
+             "Play alone against a practice partner started on loopback; LEVEL (" + LevelNames() + ", by default " +
+                 LevelName(DefaultLevel) + ") is how many presses its puzzles need.",
              ""},
         },
         {{"host", "Connect to HOST at once, on PORT or else the listening port, as Connect does.",
