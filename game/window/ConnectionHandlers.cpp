@@ -107,10 +107,6 @@ void TGameBoard::ListenSockSessionAvailable(TObject*, std::uint16_t)
     // The new connection is heard only once the player accepts it.
     ForgetPeerMessages();
     bConnect->SetEnabled(false);
-    // The address the listener took at accept; a connection without one leaves no trace.
-    const String peer = InPlaySock->GetPeerAddr();
-    if (peer != NoPeerAddr)
-        RememberHost(peer);
 }
 
 void TGameBoard::bAcceptClick(TObject*)
@@ -125,6 +121,11 @@ void TGameBoard::bAcceptClick(TObject*)
     // What the peer sent while it waited counts from now on, in the order it came.
     while (ReceiveMessages()) {
     }
+    // A peer enters the host list once the player has chosen it: requests nobody accepts,
+    // such as a port scan's, leave the list and the file alone. The address is the one the
+    // listener took at accept; a connection without one leaves no trace.
+    if (const String peer = InPlaySock->GetPeerAddr(); peer != NoPeerAddr)
+        RememberHost(peer);
 }
 
 void TGameBoard::InPlaySockSessionClosed(TObject*, std::uint16_t)

@@ -42,6 +42,9 @@ public:
     TWSocket* InPlaySock;
     TButton* bStartSolve;
     TTimer* Timer;
+    // Beside the resource: tells the player of a save that failed, once the handler that saved
+    // has returned.
+    TTimer* SaveFailedTimer;
     TComboBox* eHost;
     TButton* bScores;
     TGroupBox* ScoreBox;
@@ -67,6 +70,7 @@ public:
     void InPlaySockSessionClosed(TObject* Sender, std::uint16_t Error);
     void bPlayAgainClick(TObject* Sender);
     void TimerTimer(TObject* Sender);
+    void SaveFailedTimerTimer(TObject* Sender);
     void bScoresClick(TObject* Sender);
     void UpDownScoresClick(TObject* Sender, TUDBtnType Button);
     void FinderChange(TObject* Sender);
@@ -128,6 +132,8 @@ private:
     double SolveEnd;
     String AwayTime;
     std::uint8_t ScoresShown;
+    // Why the last save failed, for the player; empty while saves succeed.
+    String SaveFailure;
     // The front of a message still on its way.
     String UnfinishedMessage;
     // What the history file holds besides the hosts: the results, and its last section, kept

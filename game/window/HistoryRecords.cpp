@@ -1,11 +1,18 @@
 // The board's records: loading and saving the history file, and remembering hosts.
 #include "window/GameBoard.h"
 
+#include "forms/Application.h"
 #include "records/HistoryFile.h"
 
 #include <utility>
 
 namespace {
+
+String SaveFailedText(const String& reason, const String& fileName)
+{
+    return reason + "; games and hosts are not kept while " + ExpandFileName(fileName) +
+           " cannot be written: start LumaDuel with --history FILE to keep them in another file";
+}
 
 // A host list built by the program holds this many hosts; a longer hand-edited one keeps
 // its length.
@@ -42,8 +49,25 @@ void TGameBoard::SaveHistory()
 {
     NumHosts = eHost->Items().Count();
     NumSpare = SpareLines.Count();
-    SaveTextFile(HistoryFileName,
-                 HistoryText({NumHosts, Results.Count(), NumSpare}, HostLines(eHost->Items()), Results, SpareLines));
+    try {
+        SaveTextFile(HistoryFileName, HistoryText({NumHosts, Results.Count(), NumSpare}, HostLines(eHost->Items()),
+                                                  Results, SpareLines));
+        SaveFailure.clear();
+    } catch (const Exception& error) {
+        // Play goes on without the file. The player is told once, after the handler that saved
+        // has done the rest of its work; later saves try again without a word, and the next
+        // one that succeeds writes everything memory holds.
+        if (!SaveFailure.empty())
+            return;
+        SaveFailure = SaveFailedText(error.Message(), HistoryFileName);
+        SaveFailedTimer->SetEnabled(true);
+    }
+}
+
+void TGameBoard::SaveFailedTimerTimer(TObject*)
+{
+    SaveFailedTimer->SetEnabled(false);
+    Application->ShowException(Exception(SaveFailure));
 }
 
 void TGameBoard::RememberHost(String host)

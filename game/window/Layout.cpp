@@ -13,6 +13,9 @@ constexpr int IndicatorPenWidth = 2;
 constexpr std::int16_t ScoreScrollMin = -20000;
 constexpr std::int16_t ScoreScrollStep = 2;
 constexpr int ClockInterval = 100;
+// A timer of the shortest interval fires as soon as the handler that started it has returned
+// (a timer of interval 0 never fires).
+constexpr int SoonInterval = 1;
 
 // What a screen reader says a cell shows: its light, or nothing yet on the hidden solve board.
 String LightText(bool lit)
@@ -104,6 +107,11 @@ void TGameBoard::CreateComponents()
     Timer->SetEnabled(false);
     Timer->SetInterval(ClockInterval);
     Timer->OnTimer = [this](TObject* sender) { TimerTimer(sender); };
+
+    SaveFailedTimer = new TTimer(this);
+    SaveFailedTimer->SetEnabled(false);
+    SaveFailedTimer->SetInterval(SoonInterval);
+    SaveFailedTimer->OnTimer = [this](TObject* sender) { SaveFailedTimerTimer(sender); };
 }
 
 void TGameBoard::CreateControls()

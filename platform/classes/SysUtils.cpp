@@ -86,6 +86,11 @@ bool FileExists(const String& name)
     return info.exists() && !info.isDir();
 }
 
+String ExpandFileName(const String& name)
+{
+    return QFileInfo(QString::fromLocal8Bit(name.data(), qsizetype(name.size()))).absoluteFilePath().toLocal8Bit().toStdString();
+}
+
 String StateDirectory(const String& program)
 {
     QString base = qEnvironmentVariable("XDG_STATE_HOME");

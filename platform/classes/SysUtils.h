@@ -19,6 +19,9 @@ std::int32_t StrToInt(const String& text);
 // True when name is an existing file; false for a directory or nothing at all.
 bool FileExists(const String& name);
 
+// The full path of a file name, taken from the current directory when it is relative.
+String ExpandFileName(const String& name);
+
 // Where a program keeps its state between runs: $XDG_STATE_HOME/<program>, or
 // $HOME/.local/state/<program> when XDG_STATE_HOME is unset, empty or not an absolute path.
 String StateDirectory(const String& program);

@@ -78,6 +78,17 @@ private:
     int saved = -1;
 };
 
+// One step of a peer that connects to a copy on port and leaves again, which makes the copy
+// save its history once it runs: true once the history file exists.
+bool ComeAndGo(QTcpSocket& peer, quint16 port, const QString& history)
+{
+    if (peer.state() == QAbstractSocket::UnconnectedState)
+        peer.connectToHost(QHostAddress::LocalHost, port);
+    else if (peer.state() == QAbstractSocket::ConnectedState)
+        peer.disconnectFromHost();
+    return QFile::exists(history);
+}
+
 } // namespace
 
 class FoundCopiesTest : public QObject {
@@ -240,16 +251,11 @@ void FoundCopiesTest::copyWithoutDiscoveryIsNotListed()
     QVERIFY2(quietPortHeld.Held(), qPrintable(quietPortHeld.Failure()));
     const quint16 quietPort = quietPortHeld.Number();
     StartFarCopy(quiet, "quiet", quietPort, {"--no-discovery"});
-    // Its window is built and its event loop runs once it has remembered a peer; a copy that
-    // announced itself would have done so by then.
+    // Its window is built and its event loop runs once a peer that came and went has made it
+    // save; a copy that announced itself would have done so by then.
     QTcpSocket peer;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            if (peer.state() == QAbstractSocket::UnconnectedState)
-                peer.connectToHost(QHostAddress::LocalHost, quietPort);
-            return QFile::exists(farDir.filePath("quiet/lumaduel.dat"));
-        },
-        10000));
+    QVERIFY(QTest::qWaitFor([&] { return ComeAndGo(peer, quietPort, farDir.filePath("quiet/lumaduel.dat")); },
+                            10000));
 
     QProcess loud;
     const ReservedPort loudPortHeld;
@@ -306,15 +312,9 @@ void FoundCopiesTest::withoutTheDaemonTheProgramSaysNothing()
     const quint16 port = portHeld.Number();
     const QString host = busRuns ? "busonly" : "nobus";
     StartFarCopy(copy, host, port, {}, busRuns ? machine->BusAddress() : "unix:path=" + farDir.filePath("no-bus"));
-    // Once it has taken a peer and remembered it, its window and event loop have run.
+    // Once a peer that came and went has made it save, its window and event loop have run.
     QTcpSocket peer;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            if (peer.state() == QAbstractSocket::UnconnectedState)
-                peer.connectToHost(QHostAddress::LocalHost, port);
-            return QFile::exists(farDir.filePath(host + "/lumaduel.dat"));
-        },
-        10000));
+    QVERIFY(QTest::qWaitFor([&] { return ComeAndGo(peer, port, farDir.filePath(host + "/lumaduel.dat")); }, 10000));
     copy.terminate();
     QVERIFY(copy.waitForFinished());
     if (busRuns)

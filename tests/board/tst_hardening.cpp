@@ -24,7 +24,7 @@ private slots:
     void init();
     void cleanup();
 
-    void peerResetBeforeAdoptionIsRememberedByItsAddress();
+    void peerResetBeforeAdoptionIsNotRemembered();
     void typedHostLosesLineBreaksAndNul_data();
     void typedHostLosesLineBreaksAndNul();
     void gameConnectionProbesASilentPeer_data();
@@ -49,7 +49,7 @@ void HardeningTest::cleanup()
     harness.reset();
 }
 
-void HardeningTest::peerResetBeforeAdoptionIsRememberedByItsAddress()
+void HardeningTest::peerResetBeforeAdoptionIsNotRemembered()
 {
     TGameBoard& board = harness->Create();
     // Connected and reset before the board's event loop has run at all.
@@ -64,10 +64,10 @@ void HardeningTest::peerResetBeforeAdoptionIsRememberedByItsAddress()
     QCOMPARE(::setsockopt(raw, SOL_SOCKET, SO_LINGER, &reset, sizeof reset), 0);
     ::close(raw);
 
+    // Nobody accepted it, so it leaves no trace in the host list.
     QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Session Closed"));
-    QCOMPARE(board.eHost->Items().Count(), 1);
-    QCOMPARE(Text(board.eHost->Items().Strings(0)), "127.0.0.1");
-    QCOMPARE(harness->ReadFile("lumaduel.dat"), QByteArray("1\r\n0\r\n0\r\n127.0.0.1\r\n"));
+    QCOMPARE(board.eHost->Items().Count(), 0);
+    QCOMPARE(harness->ReadFile("lumaduel.dat"), QByteArray("0\r\n0\r\n0\r\n"));
 }
 
 void HardeningTest::typedHostLosesLineBreaksAndNul_data()
@@ -161,11 +161,13 @@ void HardeningTest::unchangedHistoryIsNotRewritten()
     QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     QCOMPARE(harness->ReadFile("lumaduel.dat"), content);
 
-    // A save that changes something still writes: a peer from another address.
+    // A save that changes something still writes: a peer from another address, accepted.
     QTcpSocket other;
     QVERIFY(other.bind(QHostAddress("127.0.0.2")));
     other.connectToHost(QHostAddress::LocalHost, harness->port);
     QVERIFY(other.waitForConnected(5000));
+    QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Connection Requested"));
+    board.bAccept->Click();
     QTRY_VERIFY(harness->ReadFile("lumaduel.dat").startsWith("2\r\n20000\r\n0\r\n127.0.0.2\r\n127.0.0.1\r\n"));
 }
 

@@ -416,15 +416,21 @@ void MatchTest::repeatedFinishIsRecordedOnce()
 
 void MatchTest::errorInOneMessageLeavesTheNextAlone()
 {
-    // The save after the opponent's finish fails, since the history file's place is taken by
-    // a directory; the replay request that came in the same piece is still acted on.
+    // The history holds a game whose opponent's time is no number, so the score panel cannot
+    // show it: refreshing the panel after the opponent's finish fails, and the replay request
+    // that came in the same piece is still acted on.
+    harness->Destroy();
+    harness->WriteFile("lumaduel.dat", "0\r\n1\r\n0\r\n1500\r\nfast\r\n");
+    QVERIFY(harness->Build());
+    Click(Board().bScores);
+    QCOMPARE(harness->messages.size(), std::size_t{1});
+    harness->messages.clear();
+
     PlayToGameOver("");
-    QVERIFY(QFile::remove(harness->FilePath("lumaduel.dat")));
-    QVERIFY(QDir(harness->FilePath("")).mkdir("lumaduel.dat"));
     BoardHarness::SendFromPeer(*peer, "DO934PLAYAGAIN");
     QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Wanna Play Again?");
-    QCOMPARE(Probe().NumGames(), 1);
-    QCOMPARE(Probe().ScoreLines().Count(), 2);
+    QCOMPARE(Probe().NumGames(), 2);
+    QCOMPARE(Probe().ScoreLines().Count(), 4);
     QCOMPARE(Text(Board().AwayTimeLabel->Caption()), "9.34");
     QVERIFY(!Board().bPlayAgain->Enabled());
     QVERIFY(harness->messages.empty());

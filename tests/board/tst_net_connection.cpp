@@ -105,9 +105,12 @@ void NetConnectionTest::incomingPeerIsAdoptedThenAccepted()
     QVERIFY(!board.bConnect->Enabled());
     QVERIFY(!board.bSend->Enabled());
     QCOMPARE(probe.InSession(), 0);
-    QVERIFY(HostListed(board, "127.0.0.1"));
+    // A request is remembered only once the player accepts it.
+    QVERIFY(!HostListed(board, "127.0.0.1"));
+    QVERIFY(!QFile::exists(harness->FilePath("lumaduel.dat")));
 
     board.bAccept->Click();
+    QVERIFY(HostListed(board, "127.0.0.1"));
     QCOMPARE(board.StatusBar1->SimpleText(), String("127.0.0.1"));
     QVERIFY(board.bSend->Enabled());
     QVERIFY(!board.bAccept->Enabled());

@@ -277,17 +277,26 @@ void RecordsTest::failedSaveLeavesTheOldFile()
 
     Remember(board, "beta.example");
 
-    // The error box, and the attempt never started.
-    QCOMPARE(harness->messages.size(), std::size_t{1});
+    // Play goes on: the attempt is made (and on port 0 fails at once). Once the handler is done,
+    // the error box says why, and that the games are not kept, where, and what to do.
+    QCOMPARE(board.StatusBar1->SimpleText(), String("Connect Failed"));
+    QTRY_COMPARE(harness->messages.size(), std::size_t{1});
     QCOMPARE(harness->messages[0].Kind, TMessageKind::Error);
-    QCOMPARE(QString::fromStdString(harness->messages[0].Text), message + ".");
-    QCOMPARE(board.StatusBar1->SimpleText(), String("Attempting to connect to host..."));
-    QCOMPARE(board.InPlaySock->State(), TSocketState::wsClosed);
+    QCOMPARE(QString::fromStdString(harness->messages[0].Text),
+             message + "; games and hosts are not kept while " + QDir::current().absoluteFilePath("lumaduel.dat") +
+                 " cannot be written: start LumaDuel with --history FILE to keep them in another file.");
     QCOMPARE(harness->ReadFile("disk/lumaduel.dat"), old);
     QStringList left = QDir(where).entryList(QDir::Files | QDir::Hidden);
     left.removeAll("filler");
     QCOMPARE(left, QStringList{"lumaduel.dat"});
     QCOMPARE(Hosts(board), (QList<QByteArray>{"beta.example", "alpha.example"}));
+
+    // The next save fails too, without a word.
+    Remember(board, "gamma.example");
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(harness->messages.size(), std::size_t{1});
+    QCOMPARE(harness->ReadFile("disk/lumaduel.dat"), old);
 
     if (diskFull)
         QVERIFY(disk->Unfill());
@@ -295,11 +304,12 @@ void RecordsTest::failedSaveLeavesTheOldFile()
         QVERIFY(disk->SetReadOnly(false));
     else
         QVERIFY(::chmod(where.toLocal8Bit().constData(), 0755) == 0);
-    // The next save, for the peer that comes next, writes what memory holds.
-    const auto peer = harness->ConnectPeer();
-    QVERIFY(peer);
+    // The next save that can write writes what memory holds, and says nothing.
+    Remember(board, "delta.example");
     QCOMPARE(harness->ReadFile("disk/lumaduel.dat"),
-             History({"127.0.0.1", "beta.example", "alpha.example"}, {"934", "502"}, {"kept"}));
+             History({"delta.example", "gamma.example", "beta.example", "alpha.example"}, {"934", "502"}, {"kept"}));
+    QCoreApplication::processEvents();
+    QCOMPARE(harness->messages.size(), std::size_t{1});
 }
 
 BOARD_TEST_MAIN(RecordsTest)

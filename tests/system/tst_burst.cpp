@@ -69,6 +69,34 @@ int AcceptQueue(quint16 port)
     return -1;
 }
 
+// True when process pid holds the server end of the loopback connection whose client end is
+// on clientPort: the program has accepted that connection and keeps it (from /proc/net/tcp and
+// the process's descriptors).
+bool HoldsConnectionFrom(qint64 pid, quint16 serverPort, quint16 clientPort)
+{
+    QFile table("/proc/net/tcp");
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const auto endsWithPort = [](const QByteArray& address, quint16 port) {
+        return address.endsWith(":" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0'));
+    };
+    QByteArray inode;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        // Established (01); connections of the bursts in TIME_WAIT may share the ports.
+        if (fields.size() > 9 && endsWithPort(fields[1], serverPort) && endsWithPort(fields[2], clientPort) &&
+            fields[3] == "01")
+            inode = fields[9];
+    }
+    if (inode.isEmpty())
+        return false;
+    const QDir descriptors(QString("/proc/%1/fd").arg(pid));
+    for (const QString& name : descriptors.entryList(QDir::Files | QDir::System))
+        if (QFile::symLinkTarget(descriptors.filePath(name)).endsWith("socket:[" + QString::fromLatin1(inode) + "]"))
+            return true;
+    return false;
+}
+
 int OpenFiles(qint64 pid)
 {
     return int(QDir(QString("/proc/%1/fd").arg(pid)).entryList(QDir::Files | QDir::System).size());
@@ -128,8 +156,8 @@ bool BurstTest::Drained()
     return QTest::qWaitFor([this] { return AcceptQueue(port) == 0; }, 20000);
 }
 
-// A peer from source connects and stays until the program has remembered it, which shows
-// the connection was accepted and adopted.
+// A peer from source connects and stays until the program holds the connection, which shows
+// it was accepted and adopted.
 bool BurstTest::Connects(const char* source)
 {
     QTcpSocket peer;
@@ -138,13 +166,7 @@ bool BurstTest::Connects(const char* source)
     peer.connectToHost(QHostAddress::LocalHost, port);
     if (!peer.waitForConnected(5000))
         return false;
-    const QString file = game.workingDirectory() + "/lumaduel.dat";
-    return QTest::qWaitFor(
-        [&] {
-            QFile history(file);
-            return history.open(QIODevice::ReadOnly) && history.readAll().contains(QByteArray(source) + "\r\n");
-        },
-        10000);
+    return QTest::qWaitFor([&] { return HoldsConnectionFrom(game.processId(), port, peer.localPort()); }, 10000);
 }
 
 void BurstTest::listenerSurvivesBursts()

@@ -177,12 +177,13 @@ private slots:
 
         const QByteArray bAsTyped = TwoMachineNetwork::Address(1).toLatin1() + ":19";
         QTRY_COMPARE_WITH_TIMEOUT(a.History(), "1\r\n0\r\n0\r\n" + bAsTyped + "\r\n", Patience);
-        QTRY_COMPARE_WITH_TIMEOUT(b.History(), "1\r\n0\r\n0\r\n" + TwoMachineNetwork::Address(0).toLatin1() + "\r\n",
-                                  Patience);
 
-        // A game: B accepts, each sends a one-press pattern and solves the other's.
+        // A game: B accepts, and remembers A then; each sends a one-press pattern and solves
+        // the other's.
         b.Click(Layout::bAccept);
         AWAIT([&](const QImage& s) { return b.ButtonIs(s, Layout::bSend, true, "B's Send"); });
+        QTRY_COMPARE_WITH_TIMEOUT(b.History(), "1\r\n0\r\n0\r\n" + TwoMachineNetwork::Address(0).toLatin1() + "\r\n",
+                                  Patience);
         a.DrawSolvedBy({2, 2});
         b.DrawSolvedBy({0, 0});
         AWAIT([&](const QImage& s) {

@@ -75,8 +75,9 @@ private slots:
                    a.ButtonIs(s, Layout::bConnect, false, "A's Connect") +
                    b.ButtonIs(s, Layout::bConnect, false, "B's Connect");
         });
-        QTRY_COMPARE_WITH_TIMEOUT(a.History(), QByteArray("1\r\n0\r\n0\r\n127.0.0.1\r\n"), Patience);
         QTRY_COMPARE_WITH_TIMEOUT(b.History(), "1\r\n0\r\n0\r\n" + a.Address().toLatin1() + "\r\n", Patience);
+        // A remembers B only once its player accepts.
+        QCOMPARE(a.History(), QByteArray());
 
         a.Click(Layout::bAccept);
         AWAIT([&](const QImage& s) {
@@ -85,6 +86,7 @@ private slots:
                    a.LabelIs(s, {240, 152, 73, 33}, true, "A's AwayStatusLabel") +
                    b.ButtonIs(s, Layout::bSend, false, "B's Send");
         });
+        QTRY_COMPARE_WITH_TIMEOUT(a.History(), QByteArray("1\r\n0\r\n0\r\n127.0.0.1\r\n"), Patience);
 
         // Each draws a pattern of one press; the indicators call it solvable and Send is usable.
         a.DrawSolvedBy(aPress);
