@@ -20,6 +20,13 @@ void TMatch::EndSession()
     InSession = false;
 }
 
+TRequestStep TMatch::TakeRequest(bool sessionLive, bool fromSessionPeer) const
+{
+    if (!InSession || !sessionLive)
+        return TRequestStep::Take;
+    return fromSessionPeer ? TRequestStep::EndSessionFirst : TRequestStep::Wait;
+}
+
 bool TMatch::CanBuild() const
 {
     return Mode == BuildingMode && InSession && !PatternSent;

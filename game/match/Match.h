@@ -41,6 +41,15 @@ enum class TPlayAgainStep {
     Reset, // both have asked: the next game starts
 };
 
+// What a new incoming request does to the connection this copy holds.
+enum class TRequestStep {
+    Take,            // no session the player chose: the request replaces what was there
+    EndSessionFirst, // the peer of the session asks again (its copy restarted): the session
+                     // ends as a close ends it, and the request is taken
+    Wait,            // another host, while the player's chosen session runs: the request waits
+                     // unheard until that session ends, and the game never hears of it
+};
+
 // The phase of a game is not kept anywhere: it follows from Mode and the flags. Every step
 // returns what the caller has to do about it; the board and the practice partner both play by
 // these rules, each showing or sending what its own side needs.
@@ -64,6 +73,9 @@ public:
     void StartSession();
     void ForgetPeer();
     void EndSession();
+    // A session the player chose is one that this copy connected, or whose request the player
+    // accepted; live while its connection stands.
+    TRequestStep TakeRequest(bool sessionLive, bool fromSessionPeer) const;
 
     // Clicks on the top board build the own pattern only while it is not sent; clicks on the
     // bottom board press cells only while solving.

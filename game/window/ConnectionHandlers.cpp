@@ -5,6 +5,7 @@
 #include "net/Ports.h"
 
 #include <cerrno>
+#include <utility>
 #include <exception>
 
 namespace {
@@ -99,14 +100,61 @@ void TGameBoard::InPlaySockSessionConnected(TObject*, std::uint16_t Error)
     Match.StartSession();
 }
 
+void TGameBoard::BindGameSocket()
+{
+    InPlaySock->OnSessionConnected = [this](TObject* sender, std::uint16_t error) {
+        InPlaySockSessionConnected(sender, error);
+    };
+    InPlaySock->OnDataAvailable = [this](TObject* sender, std::uint16_t error) {
+        InPlaySockDataAvailable(sender, error);
+    };
+    InPlaySock->OnSessionClosed = [this](TObject* sender, std::uint16_t error) {
+        InPlaySockSessionClosed(sender, error);
+    };
+    WaitingSock->OnSessionConnected = nullptr;
+    WaitingSock->OnDataAvailable = nullptr;
+    WaitingSock->OnSessionClosed = nullptr;
+}
+
 void TGameBoard::ListenSockSessionAvailable(TObject*, std::uint16_t)
+{
+    const TSocket request = ListenSock->Accept();
+    const bool live = InPlaySock->State() == TSocketState::wsConnected;
+    switch (Match.TakeRequest(live, request.PeerAddr == InPlaySock->GetPeerAddr())) {
+    case TRequestStep::Wait:
+        // The newest such request waits; an older one is closed.
+        WaitingSock->Dup(request);
+        return;
+    case TRequestStep::EndSessionFirst:
+        WaitingSock->Close();
+        InPlaySock->Close();
+        break;
+    case TRequestStep::Take:
+        break;
+    }
+    InPlaySock->Dup(request);
+    ShowRequest();
+}
+
+// The connection InPlaySock holds now is a request that waits for Accept; it is heard only
+// once the player accepts it.
+void TGameBoard::ShowRequest()
 {
     StatusBar1->SetSimpleText("Connection Requested");
     bAccept->SetEnabled(true);
-    InPlaySock->Dup(ListenSock->Accept());
-    // The new connection is heard only once the player accepts it.
     ForgetPeerMessages();
     bConnect->SetEnabled(false);
+}
+
+// The session has ended: a request that came during it, and is still there, is the one that
+// waits for Accept now, with what it sent so far still unread.
+void TGameBoard::TakeWaitingRequest()
+{
+    if (WaitingSock->State() != TSocketState::wsConnected)
+        return;
+    std::swap(InPlaySock, WaitingSock);
+    BindGameSocket();
+    ShowRequest();
 }
 
 void TGameBoard::bAcceptClick(TObject*)
@@ -136,6 +184,7 @@ void TGameBoard::InPlaySockSessionClosed(TObject*, std::uint16_t)
     SaveHistory();
     AwayStatusLabel->SetCaption("");
     Match.EndSession();
+    TakeWaitingRequest();
 }
 
 void TGameBoard::FormDestroy(TObject*)
@@ -144,4 +193,6 @@ void TGameBoard::FormDestroy(TObject*)
         ListenSock->Close();
     if (InPlaySock->State() != TSocketState::wsClosed)
         InPlaySock->Close();
+    if (WaitingSock->State() != TSocketState::wsClosed)
+        WaitingSock->Close();
 }

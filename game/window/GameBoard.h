@@ -56,6 +56,10 @@ public:
     TCellGrid* AwayBoard;
     // Beside the resource: the other copies on the local network.
     TServiceDiscovery* Finder;
+    // Beside the resource: a request from another host that came during the session the player
+    // chose. It is held unread, with no handler, until that session ends; then it changes
+    // places with InPlaySock and becomes the request that waits for Accept.
+    TWSocket* WaitingSock;
 
     // Published event handlers, bound to the components by the resource.
     void FormMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -113,6 +117,10 @@ private:
 
     // The network (ConnectionHandlers.cpp, MessageHandlers.cpp, FindingHandlers.cpp)
     void StartListening();
+    // The game's handlers go to InPlaySock's events; the waiting request's events go nowhere.
+    void BindGameSocket();
+    void ShowRequest();
+    void TakeWaitingRequest();
     bool ReceiveMessages();
     void ActOnMessage(const String& T);
     void PuzzleReceived(const TCells& puzzle);

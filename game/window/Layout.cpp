@@ -93,15 +93,8 @@ void TGameBoard::CreateComponents()
     Finder->OnChange = [this](TObject* sender) { FinderChange(sender); };
 
     InPlaySock = CreateSocket(this, "", "20");
-    InPlaySock->OnSessionConnected = [this](TObject* sender, std::uint16_t error) {
-        InPlaySockSessionConnected(sender, error);
-    };
-    InPlaySock->OnDataAvailable = [this](TObject* sender, std::uint16_t error) {
-        InPlaySockDataAvailable(sender, error);
-    };
-    InPlaySock->OnSessionClosed = [this](TObject* sender, std::uint16_t error) {
-        InPlaySockSessionClosed(sender, error);
-    };
+    WaitingSock = CreateSocket(this, "", "20");
+    BindGameSocket();
 
     Timer = new TTimer(this);
     Timer->SetEnabled(false);

@@ -236,18 +236,18 @@ void NetConnectionTest::secondPeerReplacesTheFirst()
     board.bAccept->Click();
     BoardHarness::SendFromPeer(*first, CornerAndCentre);
     QTRY_COMPARE(probe.AwayReady(), 1);
-    const TCells pattern = probe.AwayPattern();
 
+    // The same peer asks again, as a restarted copy does: its session ends as a close ends
+    // it, and the new request waits for Accept.
     board.StatusBar1->SetSimpleText("");
     auto second = harness->ConnectPeer();
     QVERIFY(second);
     QTRY_COMPARE(first->state(), QAbstractSocket::UnconnectedState);
     QVERIFY(board.bAccept->Enabled());
     QVERIFY(!board.bConnect->Enabled());
-    QCOMPARE(probe.InSession(), 1);
-    QCOMPARE(probe.AwayReady(), 1);
-    QCOMPARE(probe.AwayPattern(), pattern);
-    QCOMPARE(board.AwayStatusLabel->Caption(), String("Opponent Ready!"));
+    QCOMPARE(probe.InSession(), 0);
+    QCOMPARE(probe.AwayReady(), 0);
+    QCOMPARE(board.AwayStatusLabel->Caption(), String(""));
 
     // The game now runs with the second peer, once it is accepted.
     board.bAccept->Click();

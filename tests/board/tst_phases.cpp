@@ -342,28 +342,30 @@ void PhasesTest::waitingConnectionsBytesGoWithIt_data()
 void PhasesTest::waitingConnectionsBytesGoWithIt()
 {
     QFETCH(bool, replaced);
-    // The accepted game is solving when a stranger connects and sends a finish.
+    // The accepted game is solving when a stranger connects and sends a finish: it waits
+    // unheard, and the game goes on.
     ReachPhase(Phase::Solving);
-    auto stranger = harness->ConnectPeer();
+    auto stranger = ConnectFrom("127.0.0.2", harness->port);
     QVERIFY(stranger);
-    QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
     BoardHarness::SendFromPeer(*stranger, "DO1" + CornerOnly);
     QVERIFY(Settle(harness->port, *stranger));
+    QCOMPARE(peer->state(), QAbstractSocket::ConnectedState);
     QCOMPARE(Probe().AwayDone(), 0);
     QCOMPARE(Probe().NumLit(), 5);
     QCOMPARE(Probe().Mode(), 2);
 
     if (replaced) {
-        auto third = harness->ConnectPeer();
+        auto third = ConnectFrom("127.0.0.3", harness->port);
         QVERIFY(third);
         QTRY_COMPARE(stranger->state(), QAbstractSocket::UnconnectedState);
         Click(Board().bAccept);
         QVERIFY(Settle(harness->port, *third));
     } else {
         stranger->disconnectFromHost();
-        QTRY_COMPARE(Board().StatusBar1->SimpleText(), String("Session Closed"));
+        QTRY_COMPARE(Board().WaitingSock->State(), TSocketState::wsClosed);
         Click(Board().bAccept);
     }
+    QCOMPARE(peer->state(), QAbstractSocket::ConnectedState);
     QCOMPARE(Probe().AwayDone(), 0);
     QCOMPARE(Text(Board().NumLitLabel->Caption()), "0");
     QCOMPARE(Probe().NumGames(), 0);

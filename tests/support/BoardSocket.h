@@ -5,12 +5,16 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QHostAddress>
 #include <QTcpSocket>
+#include <QTest>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+
+#include <memory>
 
 // The descriptor whose local port is the board's and whose remote port is the peer's, or -1.
 inline int BoardSideDescriptor(quint16 boardPort, quint16 peerPort)
@@ -58,4 +62,21 @@ inline bool Settle(quint16 boardPort, const QTcpSocket& peer)
         }
     }
     return false;
+}
+
+// A peer from source (an address of the loopback range) that connects to the board on
+// boardPort, once the board holds the connection and has had its turn at it; null otherwise.
+// Unlike a player's Accept, nothing on the board need show it.
+inline std::unique_ptr<QTcpSocket> ConnectFrom(const char* source, quint16 boardPort)
+{
+    auto peer = std::make_unique<QTcpSocket>();
+    if (!peer->bind(QHostAddress(QString(source))))
+        return nullptr;
+    peer->connectToHost(QHostAddress::LocalHost, boardPort);
+    if (!peer->waitForConnected(5000))
+        return nullptr;
+    const quint16 from = peer->localPort();
+    if (!QTest::qWaitFor([&] { return BoardSideDescriptor(boardPort, from) >= 0; }, 5000) || !Settle(boardPort, *peer))
+        return nullptr;
+    return peer;
 }

@@ -1,6 +1,8 @@
 // Two real copies play whole games over loopback under X input, and one restarts to show what it kept.
 #include "system/SystemFixture.h"
 
+#include <QTcpSocket>
+
 #include <sys/stat.h>
 
 using namespace SystemTest;
@@ -105,6 +107,15 @@ private slots:
         // Both sent and received: Start Solving is usable, and the puzzles stay hidden.
         a.Click(Layout::bSend);
         b.Click(Layout::bSend);
+        // A stranger from another address connects to A in the middle of the game and claims
+        // to have finished: the game goes on on both copies as if it had never come, and
+        // nothing is recorded for it.
+        QTcpSocket stranger;
+        QVERIFY(stranger.bind(QHostAddress("127.0.0.2")));
+        stranger.connectToHost(QHostAddress::LocalHost, a.Port());
+        QVERIFY(stranger.waitForConnected(Patience));
+        stranger.write("DO1");
+        QVERIFY(stranger.waitForBytesWritten(Patience));
         AWAIT([&](const QImage& s) {
             QString problems;
             for (const auto& [copy, name] : {std::pair{&a, "A"}, {&b, "B"}}) {
