@@ -60,6 +60,26 @@ String HostEntry(const String& text)
     return entry;
 }
 
+bool AddRecentHost(TStringList& hosts, const String& host)
+{
+    if (hosts.IndexOf(host) >= 0)
+        return false;
+    hosts.Insert(0, host);
+    if (hosts.Count() > MaxNewHosts)
+        hosts.Delete(MaxNewHosts);
+    return true;
+}
+
+THistory MergeHistory(THistory disk, const std::vector<TResult>& newGames, const std::vector<String>& newHosts)
+{
+    for (const TResult& game : newGames)
+        disk.Results.AddNewest(game);
+    for (const String& host : newHosts)
+        AddRecentHost(disk.Hosts, host);
+    disk.Counters = {disk.Hosts.Count(), disk.Results.Count(), disk.Spare.Count()};
+    return disk;
+}
+
 THistory ReadHistory(std::string_view text)
 {
     TFileLines lines(text);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 // The bare name in the current directory, unless the command line puts the file elsewhere
 // before the board is built.
@@ -29,6 +30,22 @@ struct THistory {
     TResults Results;
     TStringList Spare;
 };
+
+// A host list built by the program holds this many hosts; a longer hand-edited one keeps its
+// length.
+constexpr int MaxNewHosts = 10;
+
+// Puts a host at the top of the recent hosts, unless the list has it already in any letter
+// case; the list then keeps MaxNewHosts hosts, or its length if it was longer. True when the
+// list changed.
+bool AddRecentHost(TStringList& hosts, const String& host);
+
+// What a save writes when the file holds disk, which other copies on the same file may have
+// written since this copy last read or wrote it: the games this copy finished since then on
+// top of the file's, and the hosts it remembered since then added to the file's as they were
+// remembered; the last section stays the file's. Both lists are oldest first. The counters
+// count what the sections hold.
+THistory MergeHistory(THistory disk, const std::vector<TResult>& newGames, const std::vector<String>& newHosts);
 
 // A host as the host list keeps it: the text with CR, LF and NUL taken out, since any of them
 // would break the file's lines.

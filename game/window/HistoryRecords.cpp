@@ -14,10 +14,6 @@ String SaveFailedText(const String& reason, const String& fileName)
            " cannot be written: start LumaDuel with --history FILE to keep them in another file";
 }
 
-// A host list built by the program holds this many hosts; a longer hand-edited one keeps
-// its length.
-constexpr int MaxNewHosts = 10;
-
 TStringList HostLines(const TComboItems& hosts)
 {
     TStringList lines;

@@ -19,6 +19,8 @@ private slots:
     void readsCountedSections();
     void damagedFileRaises_data();
     void damagedFileRaises();
+    void mergeKeepsWhatIsOnDisk_data();
+    void mergeKeepsWhatIsOnDisk();
 
 private:
     void WriteFile(const QByteArray& content) { dir->WriteFile(HistoryFileName, content); }
@@ -35,6 +37,83 @@ void HistoryTest::init()
 void HistoryTest::cleanup()
 {
     dir.reset();
+}
+
+namespace {
+
+// A history as the file would hold it: hosts, results two lines a game, the last section.
+THistory HistoryOf(const QList<QByteArray>& hosts, const QList<QByteArray>& scores, const QList<QByteArray>& spare)
+{
+    const auto lines = [](const QList<QByteArray>& items) {
+        TStringList list;
+        for (const QByteArray& item : items)
+            list.Add(item.toStdString());
+        return list;
+    };
+    THistory history;
+    history.Hosts = lines(hosts);
+    history.Results = TResults(lines(scores));
+    history.Spare = lines(spare);
+    history.Counters = {history.Hosts.Count(), history.Results.Count(), history.Spare.Count()};
+    return history;
+}
+
+// The words of a text, as the table below writes its lists.
+QList<QByteArray> Words(const QString& text)
+{
+    QList<QByteArray> words = text.toLatin1().split(' ');
+    words.removeAll(QByteArray());
+    return words;
+}
+
+} // namespace
+
+void HistoryTest::mergeKeepsWhatIsOnDisk_data()
+{
+    QTest::addColumn<QString>("diskHosts");
+    QTest::addColumn<QString>("diskScores");
+    QTest::addColumn<QString>("newGames");
+    QTest::addColumn<QString>("newHosts");
+    QTest::addColumn<QString>("hosts");
+    QTest::addColumn<QString>("scores");
+
+    // Scores are own time, opponent's time, newest game first; new games and hosts oldest first.
+    QTest::newRow("nothing new") << "b a" << "300 301" << "" << "" << "b a" << "300 301";
+    QTest::newRow("another copy's game stays below this one's")
+        << "a" << "300 301 100 101" << "200 201" << "" << "a" << "200 201 300 301 100 101";
+    QTest::newRow("several new games, newest on top")
+        << "" << "100 101" << "200 201 210 211" << "" << "" << "210 211 200 201 100 101";
+    QTest::newRow("a new host goes on top of the file's") << "b a" << "" << "" << "c" << "c b a" << "";
+    QTest::newRow("a host the file has already, in other letters")
+        << "Alpha.Example b" << "" << "" << "alpha.example" << "Alpha.Example b" << "";
+    QTest::newRow("hosts remembered in turn, the last on top") << "a" << "" << "" << "b c" << "c b a" << "";
+    QTest::newRow("ten at most") << "h1 h2 h3 h4 h5 h6 h7 h8 h9 h10" << "" << "" << "n"
+                                 << "n h1 h2 h3 h4 h5 h6 h7 h8 h9" << "";
+}
+
+void HistoryTest::mergeKeepsWhatIsOnDisk()
+{
+    QFETCH(QString, diskHosts);
+    QFETCH(QString, diskScores);
+    QFETCH(QString, newGames);
+    QFETCH(QString, newHosts);
+    QFETCH(QString, hosts);
+    QFETCH(QString, scores);
+    std::vector<TResult> games;
+    const QList<QByteArray> times = Words(newGames);
+    for (qsizetype i = 0; i + 1 < times.size(); i += 2)
+        games.push_back({times[i].toStdString(), times[i + 1].toStdString()});
+    std::vector<String> remembered;
+    for (const QByteArray& host : Words(newHosts))
+        remembered.push_back(host.toStdString());
+
+    const THistory merged = MergeHistory(HistoryOf(Words(diskHosts), Words(diskScores), {"kept"}), games, remembered);
+    QCOMPARE(Items(merged.Hosts), Words(hosts));
+    QCOMPARE(Items(merged.Results.Lines()), Words(scores));
+    QCOMPARE(Items(merged.Spare), QList<QByteArray>{"kept"});
+    QCOMPARE(merged.Counters.NumHosts, merged.Hosts.Count());
+    QCOMPARE(merged.Counters.NumGames, merged.Results.Count());
+    QCOMPARE(merged.Counters.NumSpare, 1);
 }
 
 void HistoryTest::loadsAndSavesBackWithCrLf_data()
