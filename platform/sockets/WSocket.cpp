@@ -16,6 +16,7 @@
 
 #include <QHostAddress>
 #include <QMetaObject>
+#include <QNetworkProxy>
 #include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTimer>
@@ -450,6 +451,9 @@ private:
     QTcpSocket* NewConnection()
     {
         auto* socket = new QTcpSocket(&context);
+        // A game goes straight to the peer: never through a proxy of the desktop's or the
+        // application's settings, and without asking for one on a thread of Qt's.
+        socket->setProxy(QNetworkProxy::NoProxy);
         socket->setReadBufferSize(ReadBufferLimit);
         QObject::connect(socket, &QAbstractSocket::connected, &context, [this] {
             reachedConnected = true;
