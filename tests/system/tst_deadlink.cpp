@@ -194,8 +194,8 @@ private slots:
                     aEnded = sinceTheFinish.elapsed();
                 if (bEnded < 0 && bProblems.isEmpty())
                     bEnded = sinceTheFinish.elapsed();
-                waiting = (aEnded < 0 ? "A still plays: " + aProblems : QString()) +
-                          (bEnded < 0 ? "B still plays: " + bProblems : QString());
+                waiting = (aEnded < 0 ? "A still plays (" + aProblems.section("; ", 0, 0) + "); " : QString()) +
+                          (bEnded < 0 ? "B still plays (" + bProblems.section("; ", 0, 0) + ")" : QString());
                 return aEnded >= 0 && bEnded >= 0;
             },
             DeadLinkBoundMs + Patience);
