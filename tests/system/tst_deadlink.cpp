@@ -8,8 +8,6 @@
 
 #include <QElapsedTimer>
 
-#include <unistd.h>
-
 using namespace SystemTest;
 
 namespace {
@@ -25,38 +23,18 @@ class TwoMachineLink {
 public:
     TwoMachineLink()
     {
-        const QString tag = QString::number(::getpid());
-        names = {"ldla" + tag, "ldlb" + tag};
-        using PrivateNetwork::Succeeds;
-        QString output;
-        for (const QString& name : names) {
-            if (!Succeeds("ip", {"netns", "add", name}, &output)) {
-                why = "cannot make network namespaces (" + output.trimmed() + "); this test needs root";
+        for (const char* prefix : {"ldla", "ldlb"}) {
+            names << namespaces.Add(prefix, why);
+            if (names.last().isEmpty())
                 return;
-            }
-            made << name;
         }
         QStringList steps = {"-n " + names[0] + " link add eth0 type veth peer name eth0 netns " + names[1]};
         for (int i = 0; i < 2; ++i)
             steps << "-n " + names[i] + " address add " + Address(i) + "/24 dev eth0"
                   << "-n " + names[i] + " link set eth0 up"
                   << "-n " + names[i] + " link set lo up";
-        for (const QString& step : steps)
-            if (!Succeeds("ip", step.split(' '), &output)) {
-                why = "ip " + step + ": " + output;
-                return;
-            }
-        ready = true;
+        ready = PrivateNetwork::Namespaces::Run(steps, why);
     }
-
-    ~TwoMachineLink()
-    {
-        for (const QString& name : made)
-            PrivateNetwork::Succeeds("ip", {"netns", "delete", name});
-    }
-
-    TwoMachineLink(const TwoMachineLink&) = delete;
-    TwoMachineLink& operator=(const TwoMachineLink&) = delete;
 
     static QString Address(int machine) { return QString("10.218.0.%1").arg(machine + 1); }
 
@@ -67,12 +45,12 @@ public:
     }
 
     // From now on neither machine takes in any packet: what is sent is lost on the way.
-    bool Cut(QString& why) const
+    bool Cut(QString& failure) const
     {
         for (int i = 0; i < 2; ++i)
             if (!In(i, {"nft", "add table inet cut; add chain inet cut in { type filter hook input priority 0; "
                                "policy drop; }"},
-                    &why))
+                    &failure))
                 return false;
         return true;
     }
@@ -82,7 +60,7 @@ public:
     QStringList names;
 
 private:
-    QStringList made;
+    PrivateNetwork::Namespaces namespaces;
 };
 
 } // namespace
@@ -139,30 +117,16 @@ private slots:
         QVERIFY(Launch(b, 1));
         b.MoveTo(BesideTheFirst);
 
-        // B connects to A, A accepts, and each sends a one-press pattern.
+        // B connects to A, A accepts, each sends a one-press pattern and starts solving.
         b.TypeHost(TwoMachineLink::Address(0));
         b.Click(Layout::bConnect);
         AWAIT([&](const QImage& s) { return a.ButtonIs(s, Layout::bAccept, true, "A's Accept"); });
         a.Click(Layout::bAccept);
         AWAIT([&](const QImage& s) { return a.ButtonIs(s, Layout::bSend, true, "A's Send"); });
         const QPoint aPress(1, 3), bPress(3, 1);
-        a.DrawSolvedBy(aPress);
-        b.DrawSolvedBy(bPress);
-        AWAIT([&](const QImage& s) {
-            return a.ButtonIs(s, Layout::bSend, true, "A's Send") + b.ButtonIs(s, Layout::bSend, true, "B's Send");
-        });
-        a.Click(Layout::bSend);
-        b.Click(Layout::bSend);
-        AWAIT([&](const QImage& s) {
-            return a.ButtonIs(s, Layout::bStartSolve, true, "A's Start Solving") +
-                   b.ButtonIs(s, Layout::bStartSolve, true, "B's Start Solving");
-        });
-        a.Click(Layout::bStartSolve);
-        b.Click(Layout::bStartSolve);
-        AWAIT([&](const QImage& s) {
-            return a.BottomBoardShows(s, PressedOn(bPress.x(), bPress.y())) +
-                   b.BottomBoardShows(s, PressedOn(aPress.x(), aPress.y()));
-        });
+        SendAndStartSolving(*x, a, aPress, b, bPress);
+        if (QTest::currentTestFailed())
+            return;
         // Nothing is in flight either way.
         QTRY_COMPARE_WITH_TIMEOUT(Unacknowledged(0), QList<qint64>{0}, Patience);
         QTRY_COMPARE_WITH_TIMEOUT(Unacknowledged(1), QList<qint64>{0}, Patience);
