@@ -100,7 +100,8 @@ constexpr int TemporaryNameAttempts = 16;
 String TemporaryName(const String& target)
 {
     char tag[TemporaryTagLength + 1];
-    std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(QRandomGenerator::system()->generate64()));
+    const auto random = static_cast<unsigned long long>(QRandomGenerator::system()->generate64());
+    std::snprintf(tag, sizeof tag, "%016llx", random);
     return target + TemporaryMarker + tag;
 }
 

@@ -152,7 +152,8 @@ private slots:
                 const QImage s = x->Screenshot();
                 if (s.isNull())
                     return false;
-                const QString aProblems = a.BottomBoardHidden(s) + a.LabelIs(s, Layout::LocTimeLabel, false, "A's time");
+                const QString aProblems =
+                    a.BottomBoardHidden(s) + a.LabelIs(s, Layout::LocTimeLabel, false, "A's time");
                 const QString bProblems = b.BottomBoardHidden(s);
                 if (aEnded < 0 && aProblems.isEmpty())
                     aEnded = sinceTheFinish.elapsed();
