@@ -20,10 +20,11 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 # What the tests need besides: an X server, X input, screenshots, and Xlib to close a window;
 # for the package, what checks the desktop entry and metainfo and grants the port; a session bus
 # with the accessibility bus and Python's AT-SPI bindings to read what a screen reader does; for
-# two machines in network namespaces their links, message buses and Avahi daemons.
+# two machines in network namespaces their links, message buses and Avahi daemons, and the
+# packet filter that cuts such a link.
 TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev
                "${PACKAGE_PACKAGES[@]}" desktop-file-utils appstream libcap2-bin util-linux
-               dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 iproute2 dbus avahi-daemon)
+               dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 iproute2 dbus avahi-daemon nftables)
 # What fuzzing needs: clang and its runtime libraries (libFuzzer, the sanitizers).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What the benchmarks need besides (tools/test.sh builds them, tools/bench.sh runs them):

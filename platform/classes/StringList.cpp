@@ -7,11 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QString>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <cerrno>
 
@@ -78,12 +79,116 @@ bool FileHolds(const String& fileName, const String& content)
     return ReadFully(file.fd, &more, 1) == 0;
 }
 
+String DirectoryOf(const String& fileName)
+{
+    return QFile::encodeName(QFileInfo(FilePath(fileName)).absolutePath()).toStdString();
+}
+
 // The directory a file is in, open for its lock.
 int OpenDirectoryOf(const String& fileName)
 {
-    const QByteArray directory = QFile::encodeName(QFileInfo(FilePath(fileName)).absolutePath());
-    return ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return ::open(DirectoryOf(fileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
+
+// A save's temporary file is named "<file>.unfinished-save-" and 16 hexadecimal digits, which
+// no person calls a file: the clean-up takes nothing else for a leftover.
+constexpr const char* TemporaryMarker = ".unfinished-save-";
+constexpr int TemporaryTagLength = 16;
+// Names tried before a save gives up; another taken at random is next to impossible.
+constexpr int TemporaryNameAttempts = 16;
+
+String TemporaryName(const String& target)
+{
+    char tag[TemporaryTagLength + 1];
+    const auto random = static_cast<unsigned long long>(QRandomGenerator::system()->generate64());
+    std::snprintf(tag, sizeof tag, "%016llx", random);
+    return target + TemporaryMarker + tag;
+}
+
+// The file a save replaces: where a symbolic link leads, so that the link stays.
+String SaveTarget(const String& fileName)
+{
+    QFileInfo file(FilePath(fileName));
+    for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return file.isSymLink() ? fileName : QFile::encodeName(file.filePath()).toStdString();
+}
+
+// Writes all of size bytes; false on an error (a full disk).
+bool WriteFully(int fd, const char* from, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t put = ::write(fd, from, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        from += put;
+        size -= std::size_t(put);
+    }
+    return true;
+}
+
+// The new content of a file, beside it in its directory until it takes the file's place:
+// without a name where the file system allows, so a save cut short leaves nothing; otherwise
+// (and for the moment between naming and renaming it) under a temporary name. Removed unless
+// it took the file's place.
+class TTemporaryFile {
+public:
+    TTemporaryFile(const String& target, mode_t mode)
+    {
+        // Naming an unnamed file goes through its link in /proc.
+        if (::access("/proc/self/fd", F_OK) == 0) {
+            fd = ::open(DirectoryOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+            if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR))
+                return;
+        }
+        for (int attempt = 0; attempt < TemporaryNameAttempts && fd < 0; ++attempt) {
+            name = TemporaryName(target);
+            fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            if (fd < 0 && errno != EEXIST)
+                break;
+        }
+        if (fd < 0)
+            name.clear();
+    }
+    ~TTemporaryFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (!name.empty())
+            ::unlink(name.c_str());
+    }
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+
+    // Puts the file in the target's place in one step; the old file stays whole until then.
+    bool Replace(const String& target)
+    {
+        if (name.empty()) {
+            const String self = "/proc/self/fd/" + std::to_string(fd);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                return true;
+            // A link cannot replace a file; a rename can, from a name of its own.
+            for (int attempt = 0; attempt < TemporaryNameAttempts && errno == EEXIST && name.empty(); ++attempt) {
+                const String candidate = TemporaryName(target);
+                if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                    name = candidate;
+            }
+            if (name.empty())
+                return false;
+        }
+        if (::rename(name.c_str(), target.c_str()) != 0)
+            return false;
+        name.clear();
+        return true;
+    }
+
+    int fd = -1;
+
+private:
+    String name;
+};
 
 // A file system that cannot sync (EINVAL) has nothing more to report; any other failure
 // means the content may not have reached the disk.
@@ -251,20 +356,22 @@ void SaveTextFile(const String& fileName, const String& content)
     const TDescriptor directory(OpenDirectoryOf(fileName));
     if (directory.fd >= 0)
         ::flock(directory.fd, LOCK_EX);
-    QSaveFile file(FilePath(fileName));
-    if (!file.open(QIODevice::WriteOnly))
+    const String target = SaveTarget(fileName);
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    // A file that its owner made read-only is not replaced behind their back, nor a directory.
+    if (replacing && (S_ISDIR(old.st_mode) || ::access(target.c_str(), W_OK) != 0))
         throw Exception("Cannot create file " + fileName);
-    // QSaveFile's commit does not see a failed flush of its buffer (a full disk) and would put
-    // the short file in place, so the content is flushed and synced here first, and a failure
-    // throws the new content away with the old file untouched.
-    const qint64 written = file.write(content.data(), static_cast<qint64>(content.size()));
-    if (written != static_cast<qint64>(content.size()) || !file.flush() || !SyncToDisk(file.handle())) {
-        file.cancelWriting();
+    // The new file gets the old one's permissions, and nobody else's meanwhile.
+    TTemporaryFile file(target, replacing ? S_IRUSR | S_IWUSR : 0666);
+    if (file.fd < 0 || (replacing && ::fchmod(file.fd, old.st_mode & 0777) != 0))
+        throw Exception("Cannot create file " + fileName);
+    // The content is on disk before it takes the old file's place: a failure throws it away,
+    // with the old file untouched.
+    if (!WriteFully(file.fd, content.data(), content.size()) || !SyncToDisk(file.fd))
         throw Exception("Stream write error");
-    }
-    if (!file.commit())
-        throw Exception(file.error() == QFileDevice::RenameError ? "Cannot create file " + fileName
-                                                                   : String("Stream write error"));
+    if (!file.Replace(target))
+        throw Exception("Cannot create file " + fileName);
 }
 
 void RemoveSaveLeftovers(const String& fileName)
@@ -273,13 +380,13 @@ void RemoveSaveLeftovers(const String& fileName)
     if (directory.fd < 0 || ::flock(directory.fd, LOCK_EX | LOCK_NB) != 0)
         return;
     const QFileInfo file(FilePath(fileName));
-    const QString prefix = file.fileName() + ".";
-    constexpr int SuffixLength = 6;
+    const QString prefix = file.fileName() + TemporaryMarker;
     const QDir place = file.absoluteDir();
-    for (const QString& name : place.entryList({prefix + "*"}, QDir::Files | QDir::Hidden | QDir::System)) {
-        const QString suffix = name.mid(prefix.size());
-        const bool temporary = suffix.size() == SuffixLength && std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
-                                   return c.unicode() < 128 && c.isLetterOrNumber();
+    for (const QString& name : place.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString tag = name.mid(prefix.size());
+        const bool temporary = name.startsWith(prefix) && tag.size() == TemporaryTagLength &&
+                               std::all_of(tag.begin(), tag.end(), [](QChar c) {
+                                   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
                                });
         if (temporary)
             QFile::remove(place.filePath(name));

@@ -74,7 +74,7 @@ String ReadTextFile(const String& fileName, std::size_t limit);
 // Saves into the same directory hold its lock, so that RemoveSaveLeftovers can tell that none
 // is under way.
 void SaveTextFile(const String& fileName, const String& content);
-// Removes the temporary files (the file's name, a dot and six letters or digits) that saves
-// killed before they finished left beside the file. Does nothing while any save into that
-// directory is under way.
+// Removes the temporary files that saves killed before they finished left beside the file:
+// the file's name followed by ".unfinished-save-" and 16 hexadecimal digits, and nothing else.
+// Does nothing while any save into that directory is under way.
 void RemoveSaveLeftovers(const String& fileName);

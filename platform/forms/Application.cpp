@@ -7,11 +7,13 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
 #include <QMessageBox>
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -111,8 +113,12 @@ void TApplication::SetDesktopIdentity(const String& fileName, const String& svg)
 
 String TApplication::ExeName() const
 {
-    // The kernel's link names the file even when argv[0] is a bare name found on PATH.
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().toStdString();
+    // The kernel's link names the file, symbolic links resolved, even when argv[0] is a bare
+    // name found on PATH. It is read, not resolved again: resolving needs access to every
+    // directory on the way, which a user who runs a build in another's home does not have.
+    char path[PATH_MAX];
+    const ssize_t size = ::readlink("/proc/self/exe", path, sizeof path);
+    return size > 0 && size < ssize_t(sizeof path) ? String(path, std::size_t(size)) : String();
 }
 
 void TApplication::InitializeHeadless()

@@ -16,6 +16,7 @@
 
 #include <QHostAddress>
 #include <QMetaObject>
+#include <QNetworkProxy>
 #include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTimer>
@@ -48,6 +49,10 @@ constexpr int AcceptRetryMilliseconds = 100;
 constexpr int KeepAliveIdleSeconds = 60;
 constexpr int KeepAliveIntervalSeconds = 10;
 constexpr int KeepAliveProbes = 3;
+// Probes are not sent while data waits for an acknowledgement, and the system would go on
+// resending it for a quarter of an hour: data unacknowledged this long ends the connection
+// too, so a peer that vanished is found out within the same bound either way.
+constexpr unsigned UserTimeoutMilliseconds = (KeepAliveIdleSeconds + KeepAliveProbes * KeepAliveIntervalSeconds) * 1000;
 
 ESocketException SystemError(const char* function, int error)
 {
@@ -450,6 +455,9 @@ private:
     QTcpSocket* NewConnection()
     {
         auto* socket = new QTcpSocket(&context);
+        // A game goes straight to the peer: never through a proxy of the desktop's or the
+        // application's settings, and without asking for one on a thread of Qt's.
+        socket->setProxy(QNetworkProxy::NoProxy);
         socket->setReadBufferSize(ReadBufferLimit);
         QObject::connect(socket, &QAbstractSocket::connected, &context, [this] {
             reachedConnected = true;
@@ -486,7 +494,8 @@ private:
         Schedule();
     }
 
-    // Every message leaves at once, and a peer that vanished is found out by probes.
+    // Every message leaves at once, and a peer that vanished is found out by probes or by
+    // data that stays unacknowledged.
     void Configure(const String& address)
     {
         conn->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -496,6 +505,8 @@ private:
         ::setsockopt(handle, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
         ::setsockopt(handle, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
         ::setsockopt(handle, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+        const unsigned userTimeout = UserTimeoutMilliseconds;
+        ::setsockopt(handle, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, sizeof userTimeout);
         peerAddr = address;
     }
 

@@ -2,6 +2,7 @@
 // junk hosts, keep-alive on the game connection, saves that change nothing, files not to read.
 #include "support/BoardFixture.h"
 #include "support/BoardSocket.h"
+#include "support/KilledSave.h"
 
 #include "records/HistoryFile.h"
 
@@ -134,6 +135,10 @@ void HardeningTest::gameConnectionProbesASilentPeer()
     QCOMPARE(idle, 60);
     QVERIFY(interval > 0 && interval * probes <= 60);
     QVERIFY(probes >= 2);
+    // Data left unacknowledged (no probes run meanwhile) ends the connection after as long.
+    unsigned userTimeout = 0;
+    QCOMPARE(::getsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, &size), 0);
+    QCOMPARE(userTimeout, unsigned(idle + interval * probes) * 1000);
 }
 
 void HardeningTest::unchangedHistoryIsNotRewritten()
@@ -222,10 +227,25 @@ void HardeningTest::leftoversOfKilledSavesGo_data()
 void HardeningTest::leftoversOfKilledSavesGo()
 {
     QFETCH(bool, saveUnderWay);
-    const QStringList leftovers{"lumaduel.dat.AbC123", "lumaduel.dat.zzzzzz"};
-    const QStringList others{"lumaduel.dat.keep", "lumaduel.dat.AbC1234", "other.dat.AbC123", "lumaduel.dat"};
-    for (const QString& name : leftovers + others)
-        harness->WriteFile(name, name == "lumaduel.dat" ? "0\r\n0\r\n0\r\n" : "partial");
+    harness->WriteFile("lumaduel.dat", "0\r\n0\r\n0\r\n");
+    // Saves of ours killed just before their file took the old one's place, with an unnamed
+    // temporary file and with a named one.
+    for (const bool unnamedFiles : {true, false}) {
+        QString why;
+        QVERIFY2(KilledSave::Save(harness->FilePath("lumaduel.dat").toStdString(), "1\r\n0\r\n0\r\nhost\r\n",
+                                  KilledSave::Step::Renaming, unnamedFiles, why),
+                 qPrintable(why));
+    }
+    const QStringList leftovers =
+        QDir(harness->FilePath("")).entryList({"lumaduel.dat.unfinished-save-*"}, QDir::Files | QDir::Hidden);
+    QCOMPARE(leftovers.size(), 2);
+    // What a person may well call a file beside it: a copy, a dated backup, another's leftover.
+    const QStringList others{"lumaduel.dat.keep",   "lumaduel.dat.AbC1234", "other.dat.AbC123",
+                             "lumaduel.dat.AbC123", "lumaduel.dat.zzzzzz",  "lumaduel.dat.backup",
+                             "lumaduel.dat.202412", "lumaduel.dat.Backup",  "lumaduel.dat.copy01",
+                             "other.dat.unfinished-save-0123456789abcdef"};
+    for (const QString& name : others)
+        harness->WriteFile(name, "partial");
     // Another copy in the same directory that is in the middle of a save holds this lock.
     const int directory = ::open(QFile::encodeName(harness->FilePath("")).constData(), O_RDONLY | O_DIRECTORY);
     QVERIFY(directory >= 0);
@@ -236,8 +256,9 @@ void HardeningTest::leftoversOfKilledSavesGo()
     ::close(directory);
     for (const QString& name : leftovers)
         QCOMPARE(QFile::exists(harness->FilePath(name)), saveUnderWay);
-    for (const QString& name : others)
-        QVERIFY(QFile::exists(harness->FilePath(name)));
+    for (const QString& name : others + QStringList{"lumaduel.dat"})
+        QVERIFY2(QFile::exists(harness->FilePath(name)), qPrintable(name));
+    QCOMPARE(harness->ReadFile("lumaduel.dat"), QByteArray("0\r\n0\r\n0\r\n"));
 }
 
 BOARD_TEST_MAIN(HardeningTest)

@@ -1,14 +1,26 @@
 // TStringList: how it reads and writes text files, and its index errors.
 #include "classes/Exception.h"
 #include "classes/StringList.h"
+#include "support/KilledSave.h"
 #include "support/StringItems.h"
 #include "support/WorkingDirectory.h"
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
 #include <random>
 
 namespace {
+
+// What a save of ours may leave beside lumaduel.dat when it is killed, and nothing else.
+const QRegularExpression OurLeftover("\\Alumaduel\\.dat\\.unfinished-save-[0-9a-f]{16}\\z");
+
+// Names a person may well give a copy of the file: none is ever taken for a leftover.
+const QStringList UserFiles{"lumaduel.dat.backup",      "lumaduel.dat.202412", "lumaduel.dat.Backup",
+                            "lumaduel.dat.copy01",      "lumaduel.dat.AbC123", "lumaduel.dat.keep",
+                            "lumaduel.dat.unfinished-save-0123456789ABCDEF", "lumaduel.dat.unfinished-save-01234567",
+                            "other.dat.unfinished-save-0123456789abcdef"};
 
 QString Raised(const std::function<void()>& action)
 {
@@ -23,6 +35,7 @@ QString Raised(const std::function<void()>& action)
 } // namespace
 
 Q_DECLARE_METATYPE(std::function<void(TStringList&)>)
+Q_DECLARE_METATYPE(KilledSave::Step)
 
 class StringListTest : public QObject {
     Q_OBJECT
@@ -36,6 +49,9 @@ private slots:
     void saveEndsEveryLineWithCrLf_data();
     void saveEndsEveryLineWithCrLf();
     void fileErrorsNameTheFile();
+    void killedSaveLeavesTheOldFileWhole_data();
+    void killedSaveLeavesTheOldFileWhole();
+    void saveKeepsPermissionsAndLinks();
     void indexOutsideTheListRaises_data();
     void indexOutsideTheListRaises();
     void editsKeepEveryOtherItem();
@@ -131,6 +147,79 @@ void StringListTest::fileErrorsNameTheFile()
     QCOMPARE(Raised([&] { list.SaveToFile("lumaduel.dat"); }), QString("Cannot create file lumaduel.dat"));
     QVERIFY(QFileInfo("lumaduel.dat").isDir());
     QVERIFY(QDir().rmdir("lumaduel.dat"));
+}
+
+void StringListTest::killedSaveLeavesTheOldFileWhole_data()
+{
+    QTest::addColumn<bool>("unnamedFiles");
+    QTest::addColumn<KilledSave::Step>("step");
+    // How many files of our temporary name the save leaves.
+    QTest::addColumn<int>("leftovers");
+
+    using KilledSave::Step;
+    QTest::newRow("unnamed file, killed while writing") << true << Step::Writing << 0;
+    QTest::newRow("unnamed file, killed before naming it") << true << Step::Naming << 0;
+    QTest::newRow("unnamed file, killed before the rename") << true << Step::Renaming << 1;
+    QTest::newRow("named file, saved") << false << Step::None << 0;
+    QTest::newRow("named file, killed while writing") << false << Step::Writing << 1;
+    QTest::newRow("named file, killed before the rename") << false << Step::Renaming << 1;
+}
+
+// Wherever a save is killed, the file holds the old content or the new, whole; what is left
+// beside it has our own name and goes at the next clean-up, and the user's files stay.
+void StringListTest::killedSaveLeavesTheOldFileWhole()
+{
+    QFETCH(bool, unnamedFiles);
+    QFETCH(KilledSave::Step, step);
+    QFETCH(int, leftovers);
+    if (unnamedFiles) {
+        const int probe = ::open(".", O_TMPFILE | O_WRONLY, 0600);
+        if (probe < 0)
+            QSKIP("this file system has no unnamed files");
+        ::close(probe);
+    }
+    const QByteArray old = "1\r\n0\r\n0\r\nalpha.example\r\n";
+    const String fresh = "2\r\n0\r\n0\r\nbeta.example\r\nalpha.example\r\n";
+    dir->WriteFile("lumaduel.dat", old);
+    for (const QString& name : UserFiles)
+        dir->WriteFile(name, name.toLatin1());
+
+    QString why;
+    QVERIFY2(KilledSave::Save("lumaduel.dat", fresh, step, unnamedFiles, why), qPrintable(why));
+    QCOMPARE(dir->ReadFile("lumaduel.dat"), step == KilledSave::Step::None ? QByteArray::fromStdString(fresh) : old);
+    QStringList left = QDir().entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : UserFiles + QStringList{"lumaduel.dat"})
+        QVERIFY2(left.removeOne(name), qPrintable(name + " is gone"));
+    QCOMPARE(left.size(), leftovers);
+    for (const QString& name : left) {
+        QVERIFY2(OurLeftover.match(name).hasMatch(), qPrintable(name));
+        if (step == KilledSave::Step::Renaming)
+            QCOMPARE(dir->ReadFile(name), QByteArray::fromStdString(fresh));
+    }
+
+    RemoveSaveLeftovers("lumaduel.dat");
+    QStringList kept = UserFiles + QStringList{"lumaduel.dat"};
+    kept.sort();
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden, QDir::Name), kept);
+    for (const QString& name : UserFiles)
+        QCOMPARE(dir->ReadFile(name), name.toLatin1());
+}
+
+// The new file takes the old one's permissions, and a symbolic link in the file's place stays
+// a link to the file that is written.
+void StringListTest::saveKeepsPermissionsAndLinks()
+{
+    dir->WriteFile("real.dat", "old\r\n");
+    QCOMPARE(::chmod("real.dat", 0640), 0);
+    QCOMPARE(::symlink("real.dat", "lumaduel.dat"), 0);
+    SaveTextFile("lumaduel.dat", "new\r\n");
+    QVERIFY(QFileInfo("lumaduel.dat").isSymLink());
+    QCOMPARE(dir->ReadFile("real.dat"), QByteArray("new\r\n"));
+    struct stat saved {};
+    QCOMPARE(::stat("real.dat", &saved), 0);
+    QCOMPARE(saved.st_mode & 07777, mode_t(0640));
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+             (QStringList{"lumaduel.dat", "real.dat"}));
 }
 
 void StringListTest::indexOutsideTheListRaises_data()

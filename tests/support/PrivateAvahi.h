@@ -1,5 +1,6 @@
 // A "machine" for tests: its own mount and host-name namespaces (in this process's network
-// namespace or a named one), running its own D-Bus system bus and Avahi daemon.
+// namespace or a named one), running its own D-Bus system bus and Avahi daemon; and the named
+// network namespaces that such machines live in.
 #pragma once
 
 #include <QDir>
@@ -38,6 +39,48 @@ inline void DieWithTest(QProcess& process)
 {
     process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
+
+// Network namespaces of the test's own, each named by a prefix and the test's process id, and
+// deleted with the object.
+class Namespaces {
+public:
+    Namespaces() = default;
+    ~Namespaces()
+    {
+        for (const QString& name : made)
+            Succeeds("ip", {"netns", "delete", name});
+    }
+    Namespaces(const Namespaces&) = delete;
+    Namespaces& operator=(const Namespaces&) = delete;
+
+    // Makes one and returns its name; nothing when it cannot, and then why says so.
+    QString Add(const QString& prefix, QString& why)
+    {
+        const QString name = prefix + QString::number(::getpid());
+        QString output;
+        if (!Succeeds("ip", {"netns", "add", name}, &output)) {
+            why = "cannot make network namespace " + name + " (" + output.trimmed() + "); this test needs root";
+            return {};
+        }
+        made << name;
+        return name;
+    }
+
+    // Runs ip with each step's blank-separated arguments; at the first that fails, false and why.
+    static bool Run(const QStringList& steps, QString& why)
+    {
+        QString output;
+        for (const QString& step : steps)
+            if (!Succeeds("ip", step.split(' '), &output)) {
+                why = "ip " + step + ": " + output;
+                return false;
+            }
+        return true;
+    }
+
+private:
+    QStringList made;
+};
 
 class Machine {
 public:

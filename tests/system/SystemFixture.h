@@ -596,4 +596,29 @@ private:
     TopLevel board;
 };
 
+// Each player draws a pattern that one press solves (a's by aPress, b's by bPress) and sends
+// it, and both start solving: unless the test failed on the way, each copy shows the other's
+// puzzle when it returns.
+inline void SendAndStartSolving(const XServer& server, LumaDuel& a, QPoint aPress, LumaDuel& b, QPoint bPress)
+{
+    const XServer* const x = &server; // for AWAIT
+    a.DrawSolvedBy(aPress);
+    b.DrawSolvedBy(bPress);
+    AWAIT([&](const QImage& s) {
+        return a.ButtonIs(s, Layout::bSend, true, "A's Send") + b.ButtonIs(s, Layout::bSend, true, "B's Send");
+    });
+    a.Click(Layout::bSend);
+    b.Click(Layout::bSend);
+    AWAIT([&](const QImage& s) {
+        return a.ButtonIs(s, Layout::bStartSolve, true, "A's Start Solving") +
+               b.ButtonIs(s, Layout::bStartSolve, true, "B's Start Solving");
+    });
+    a.Click(Layout::bStartSolve);
+    b.Click(Layout::bStartSolve);
+    AWAIT([&](const QImage& s) {
+        return a.BottomBoardShows(s, PressedOn(bPress.x(), bPress.y())) +
+               b.BottomBoardShows(s, PressedOn(aPress.x(), aPress.y()));
+    });
+}
+
 } // namespace SystemTest

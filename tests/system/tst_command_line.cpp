@@ -132,11 +132,15 @@ private slots:
                 QSKIP("every user may listen on port 19 here");
             // As root, the test tries it as a normal user; as one, it is refused anyway.
             if (::geteuid() == 0) {
-                if (!(QFile::permissions(program) & QFile::ExeOther))
-                    QSKIP("a normal user may not run the program where it was built");
                 prefix = {"--reuid", QString::number(NormalUser), "--regid", QString::number(NormalUser),
                           "--clear-groups", "--", program};
                 program = "setpriv";
+                // The build may lie where that user cannot go (a checkout in root's home):
+                // whether it runs at all is asked of the system, which alone knows.
+                const Outcome tried = Run(program, prefix + QStringList{"--version"}, WithoutDisplay());
+                if (tried.Status != QProcess::NormalExit || tried.ExitCode != 0)
+                    QSKIP(qPrintable("a normal user may not run the program where it was built (" + prefix.last() +
+                                     "): " + QString::fromLocal8Bit(tried.Err).trimmed()));
                 QVERIFY(::chown(QFile::encodeName(runtime.path()).constData(), NormalUser, NormalUser) == 0);
                 environment.insert("HOME", runtime.path());
             }

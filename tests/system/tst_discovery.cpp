@@ -4,8 +4,6 @@
 #include "system/SystemFixture.h"
 #include "support/PrivateAvahi.h"
 
-#include <unistd.h>
-
 using namespace SystemTest;
 
 namespace {
@@ -20,25 +18,16 @@ class TwoMachineNetwork {
 public:
     TwoMachineNetwork()
     {
-        const QString tag = QString::number(::getpid());
-        bridge = "ldbr" + tag;
-        names = {"lda" + tag, "ldb" + tag};
-        using PrivateNetwork::Succeeds;
-        QString output;
-        if (!Succeeds("ip", {"netns", "add", bridge}, &output)) {
-            why = "cannot make network namespaces (" + output.trimmed() + "); this test needs root";
+        const QString bridge = namespaces.Add("ldbr", why);
+        if (bridge.isEmpty())
             return;
-        }
-        made << bridge;
         QStringList steps = {"-n " + bridge + " link add br0 type bridge forward_delay 0",
                              "-n " + bridge + " link set br0 up"};
         for (int i = 0; i < 2; ++i) {
-            const QString& name = names[i];
-            if (!Succeeds("ip", {"netns", "add", name}, &output)) {
-                why = "cannot make network namespace " + name + ": " + output;
+            const QString name = namespaces.Add(i == 0 ? "lda" : "ldb", why);
+            if (name.isEmpty())
                 return;
-            }
-            made << name;
+            names << name;
             const QString port = QString("port%1").arg(i);
             steps << "-n " + bridge + " link add " + port + " type veth peer name eth0 netns " + name
                   << "-n " + bridge + " link set " + port + " master br0 up"
@@ -46,32 +35,17 @@ public:
                   << "-n " + name + " link set eth0 up"
                   << "-n " + name + " link set lo up";
         }
-        for (const QString& step : steps)
-            if (!Succeeds("ip", step.split(' '), &output)) {
-                why = "ip " + step + ": " + output;
-                return;
-            }
-        ready = true;
+        ready = PrivateNetwork::Namespaces::Run(steps, why);
     }
-
-    ~TwoMachineNetwork()
-    {
-        for (const QString& name : made)
-            PrivateNetwork::Succeeds("ip", {"netns", "delete", name});
-    }
-
-    TwoMachineNetwork(const TwoMachineNetwork&) = delete;
-    TwoMachineNetwork& operator=(const TwoMachineNetwork&) = delete;
 
     static QString Address(int machine) { return QString("10.217.0.%1").arg(machine + 1); }
 
     bool ready = false;
     QString why;
-    QString bridge;
     QStringList names;
 
 private:
-    QStringList made;
+    PrivateNetwork::Namespaces namespaces;
 };
 
 } // namespace
@@ -184,22 +158,9 @@ private slots:
         AWAIT([&](const QImage& s) { return b.ButtonIs(s, Layout::bSend, true, "B's Send"); });
         QTRY_COMPARE_WITH_TIMEOUT(b.History(), "1\r\n0\r\n0\r\n" + TwoMachineNetwork::Address(0).toLatin1() + "\r\n",
                                   Patience);
-        a.DrawSolvedBy({2, 2});
-        b.DrawSolvedBy({0, 0});
-        AWAIT([&](const QImage& s) {
-            return a.ButtonIs(s, Layout::bSend, true, "A's Send") + b.ButtonIs(s, Layout::bSend, true, "B's Send");
-        });
-        a.Click(Layout::bSend);
-        b.Click(Layout::bSend);
-        AWAIT([&](const QImage& s) {
-            return a.ButtonIs(s, Layout::bStartSolve, true, "A's Start Solving") +
-                   b.ButtonIs(s, Layout::bStartSolve, true, "B's Start Solving");
-        });
-        a.Click(Layout::bStartSolve);
-        b.Click(Layout::bStartSolve);
-        AWAIT([&](const QImage& s) {
-            return a.BottomBoardShows(s, PressedOn(0, 0)) + b.BottomBoardShows(s, PressedOn(2, 2));
-        });
+        SendAndStartSolving(*x, a, {2, 2}, b, {0, 0});
+        if (QTest::currentTestFailed())
+            return;
         a.Click(Layout::BottomCell(0, 0));
         b.Click(Layout::BottomCell(2, 2));
         const QRegularExpression oneGame("\\A1\r\n1\r\n0\r\n[^\r\n]+\r\n\\d+\r\n\\d+\r\n\\z");
