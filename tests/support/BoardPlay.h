@@ -1,4 +1,5 @@
-// A player's clicks on a board, through Qt's real input: buttons, and cells of either grid.
+// A player's clicks on a board, through Qt's real input: buttons, and cells of either grid; and
+// the lights a grid shows.
 #pragma once
 
 #include "window/GameBoard.h"
@@ -6,23 +7,32 @@
 
 #include <QtTest>
 
+// A left click in the middle of the button. Like a player's, it does nothing to a disabled one.
 inline void ClickButton(TButton* button)
 {
     QTest::mouseClick(button->Widget(), Qt::LeftButton);
 }
 
-// A click in the middle of cell (x, y) of the top board, where the player draws.
-inline void ClickTop(TGameBoard& board, int x, int y)
+// The middle of cell (x, y) of the top board, where the player draws, in client coordinates.
+constexpr QPoint TopCellCentre(int x, int y)
 {
-    QTest::mouseClick(board.Widget()->windowHandle(), Qt::LeftButton, {},
-                      QPoint(CellPitch * x + CellSize / 2, CellPitch * y + CellSize / 2));
+    return {CellPitch * x + CellSize / 2, CellPitch * y + CellSize / 2};
 }
 
-// A click in the middle of cell (x, y) of the bottom board, where the player solves.
+// The middle of cell (x, y) of the bottom board, where the player solves.
+constexpr QPoint BottomCellCentre(int x, int y)
+{
+    return {CellPitch * x + CellSize / 2, BottomBoardTop + CellPitch * y + CellSize / 2};
+}
+
+inline void ClickTop(TGameBoard& board, int x, int y)
+{
+    QTest::mouseClick(board.Widget()->windowHandle(), Qt::LeftButton, {}, TopCellCentre(x, y));
+}
+
 inline void ClickBottom(TGameBoard& board, int x, int y)
 {
-    QTest::mouseClick(board.Widget()->windowHandle(), Qt::LeftButton, {},
-                      QPoint(CellPitch * x + CellSize / 2, BottomBoardTop + CellPitch * y + CellSize / 2));
+    QTest::mouseClick(board.Widget()->windowHandle(), Qt::LeftButton, {}, BottomCellCentre(x, y));
 }
 
 // Draws the pattern on a dark top board, one click a lit cell.
@@ -32,4 +42,13 @@ inline void Draw(TGameBoard& board, const TCells& cells)
         for (int y = 0; y < BoardSize; ++y)
             if (cells[CellIndex(x, y)])
                 ClickTop(board, x, y);
+}
+
+// The cells of a grid (LocShapes or AwayShapes) that show a light: 1 where the cell is lit.
+inline TCells ShownLights(TShape* const* shapes)
+{
+    TCells lights{};
+    for (int i = 0; i < CellCount; ++i)
+        lights[i] = shapes[i]->BrushColor() == LightColors[1] ? 1 : 0;
+    return lights;
 }
