@@ -1,5 +1,5 @@
 // The board's connection: listening, both hand-shakes, failed attempts, a peer replaced or gone.
-#include "support/BoardFixture.h"
+#include "support/BoardGame.h"
 
 #include "net/Messages.h"
 #include "records/HistoryFile.h"
@@ -107,7 +107,7 @@ void NetConnectionTest::incomingPeerIsAdoptedThenAccepted()
     QCOMPARE(probe.InSession(), 0);
     QVERIFY(HostListed(board, "127.0.0.1"));
 
-    board.bAccept->Click();
+    ClickButton(board.bAccept);
     QCOMPARE(board.StatusBar1->SimpleText(), String("127.0.0.1"));
     QVERIFY(board.bSend->Enabled());
     QVERIFY(!board.bAccept->Enabled());
@@ -126,7 +126,7 @@ void NetConnectionTest::outgoingAttemptConnects()
     const String typed = "127.0.0.1:" + std::to_string(server.serverPort());
     board.eHost->SetText(typed);
 
-    board.bConnect->Click();
+    ClickButton(board.bConnect);
     QCOMPARE(board.StatusBar1->SimpleText(), String("Attempting to connect to host..."));
     QVERIFY(!board.bConnect->Enabled());
     QVERIFY(HostListed(board, typed));
@@ -156,7 +156,7 @@ void NetConnectionTest::hostWithoutPortUsesTheGamePort()
     TGameBoard& board = harness->Board();
     GamePort = std::to_string(server.serverPort());
     board.eHost->SetText("127.0.0.1");
-    board.bConnect->Click();
+    ClickButton(board.bConnect);
     QVERIFY(server.waitForNewConnection(5000));
     QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Connected to host"));
 }
@@ -166,7 +166,7 @@ void NetConnectionTest::emptyHostOnlyShowsAMessage()
     if (!harness->Build())
         return;
     TGameBoard& board = harness->Board();
-    board.bConnect->Click();
+    ClickButton(board.bConnect);
     QCOMPARE(harness->messages.size(), std::size_t(1));
     QCOMPARE(harness->messages[0].Kind, TMessageKind::Information);
     QCOMPARE(harness->messages[0].Text, String("You must indicate host to connect to"));
@@ -203,7 +203,7 @@ void NetConnectionTest::failedAttemptReportsConnectFailed()
     LocShapes[CellIndex(1, 1)]->SetBrushColor(clWhite);
 
     board.eHost->SetText(host.toStdString());
-    board.bConnect->Click();
+    ClickButton(board.bConnect);
     QTRY_VERIFY(board.StatusBar1->SimpleText().starts_with("Connect Failed"));
     QVERIFY(board.bConnect->Enabled());
     QCOMPARE(probe.InSession(), 0);
@@ -218,7 +218,7 @@ void NetConnectionTest::failedAttemptReportsConnectFailed()
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
     board.eHost->SetText("127.0.0.1:" + std::to_string(server.serverPort()));
-    board.bConnect->Click();
+    ClickButton(board.bConnect);
     QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Connected to host"));
 }
 
@@ -228,9 +228,8 @@ void NetConnectionTest::secondPeerReplacesTheFirst()
         return;
     TGameBoard& board = harness->Board();
     BoardProbe& probe = harness->Probe();
-    auto first = harness->ConnectPeer();
+    auto first = harness->AcceptPeer();
     QVERIFY(first);
-    board.bAccept->Click();
     BoardHarness::SendFromPeer(*first, CornerAndCentre);
     QTRY_COMPARE(probe.AwayReady(), 1);
     const TCells pattern = probe.AwayPattern();
@@ -247,8 +246,8 @@ void NetConnectionTest::secondPeerReplacesTheFirst()
     QCOMPARE(board.AwayStatusLabel->Caption(), String("Opponent Ready!"));
 
     // The game now runs with the second peer, once it is accepted.
-    board.bAccept->Click();
-    board.bSend->Click();
+    ClickButton(board.bAccept);
+    ClickButton(board.bSend);
     QCOMPARE(BoardHarness::ReadPeer(*second, 25).size(), 25);
     BoardHarness::SendFromPeer(*second, "DO1205");
     QTRY_COMPARE(probe.AwayTime(), String("1205"));
@@ -278,13 +277,12 @@ void NetConnectionTest::peerClosingWhileBuildingEndsTheSession()
         return;
     TGameBoard& board = harness->Board();
     BoardProbe& probe = harness->Probe();
-    auto peer = harness->ConnectPeer();
-    QVERIFY(peer);
-    board.bAccept->Click();
-    QTest::mouseClick(board.Widget(), Qt::LeftButton, {}, QPoint(10, 10));
+    BoardGame game(*harness);
+    game.Reach(Phase::Building);
+    ClickTop(board, 0, 0);
     QCOMPARE(probe.LocPattern()[CellIndex(0, 0)], 1);
 
-    peer->disconnectFromHost();
+    game.peer->disconnectFromHost();
     QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Session Closed"));
     QCOMPARE(probe.InSession(), 0);
     QCOMPARE(board.AwayStatusLabel->Caption(), String());
@@ -293,7 +291,7 @@ void NetConnectionTest::peerClosingWhileBuildingEndsTheSession()
     QVERIFY(!board.bConnect->Enabled());
 
     // The board takes no clicks without a session.
-    QTest::mouseClick(board.Widget(), Qt::LeftButton, {}, QPoint(10, 10));
+    ClickTop(board, 0, 0);
     QCOMPARE(probe.LocPattern(), TCells{});
 }
 
@@ -303,18 +301,13 @@ void NetConnectionTest::peerClosingWhileSolvingStopsTheClock()
         return;
     TGameBoard& board = harness->Board();
     BoardProbe& probe = harness->Probe();
-    auto peer = harness->ConnectPeer();
-    QVERIFY(peer);
-    board.bAccept->Click();
-    BoardHarness::SendFromPeer(*peer, CornerAndCentre);
-    QTRY_COMPARE(probe.AwayReady(), 1);
-    board.bSend->Click();
-    QVERIFY(board.bStartSolve->Enabled());
-    board.bStartSolve->Click();
-    QCOMPARE(probe.Mode(), 2);
-    QVERIFY(board.Timer->Enabled());
+    BoardGame game(*harness);
+    game.Accept();
+    game.SendPuzzle(Lit({0, 12}));
+    game.SendPattern(TCells{});
+    game.StartSolving();
 
-    peer->disconnectFromHost();
+    game.peer->disconnectFromHost();
     QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Session Closed"));
     QVERIFY(!board.Timer->Enabled());
     QCOMPARE(probe.Mode(), 1);
@@ -327,10 +320,8 @@ void NetConnectionTest::closingTheWindowEndsThePeersConnection()
 {
     if (!harness->Build())
         return;
-    TGameBoard& board = harness->Board();
-    auto peer = harness->ConnectPeer();
+    auto peer = harness->AcceptPeer();
     QVERIFY(peer);
-    board.bAccept->Click();
     QFile::remove(harness->FilePath(HistoryFileName));
     harness->Destroy();
     QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
