@@ -8,9 +8,6 @@
 #include "support/Clock.h"
 #include "support/Patterns.h"
 
-#include "puzzle/Solver.h"
-
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,18 +32,6 @@ struct GamePlan {
     std::int32_t SolveHundredths = 934;
     QByteArray PeerFinish = "DO502";
 };
-
-// The fewest presses that turn lit dark, as the cells to press; nothing when no presses do.
-inline std::optional<TCells> FewestPressesFor(const TCells& lit)
-{
-    const std::optional<TSolutions> solutions = Solve(MaskOf(lit));
-    if (!solutions)
-        return std::nullopt;
-    for (const TMask presses : solutions->Presses)
-        if (std::popcount(presses) == solutions->Fewest)
-            return CellsOf(presses);
-    return std::nullopt;
-}
 
 // The steps of one game on the harness's board. The board's time of day is the game's clock
 // while the game lives, and stands still until the test or a step moves it.
@@ -135,10 +120,7 @@ public:
         const std::optional<TCells> presses = FewestPressesFor(puzzle);
         QVERIFY(presses);
         ClockAt(hundredths);
-        for (int x = 0; x < BoardSize; ++x)
-            for (int y = 0; y < BoardSize; ++y)
-                if ((*presses)[CellIndex(x, y)])
-                    ClickBottom(Board(), x, y);
+        ClickEach(Board(), ClickBottom, *presses);
         QCOMPARE(harness.Probe().NumLit(), 0);
         QCOMPARE(harness.Probe().Mode(), BuildingMode);
         const QByteArray finish = "DO" + QByteArray::number(hundredths);
