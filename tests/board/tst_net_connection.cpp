@@ -63,8 +63,6 @@ private:
     bool dropped = false;
 };
 
-const QByteArray CornerAndCentre = "X" + QByteArray(11, 'O') + "X" + QByteArray(12, 'O');
-
 } // namespace
 
 class NetConnectionTest : public QObject {

@@ -5,8 +5,6 @@
 
 namespace {
 
-const QByteArray AllUnlit(25, 'O');
-const QByteArray CornerAndCentre = "X" + QByteArray(11, 'O') + "X" + QByteArray(12, 'O');
 const QByteArray SecondOfTopRow = "OX" + QByteArray(23, 'O');
 
 } // namespace
