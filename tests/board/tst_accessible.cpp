@@ -8,6 +8,8 @@
 #include <QAccessible>
 #include <QApplication>
 
+#include <optional>
+
 namespace {
 
 constexpr double SolveStartsAt = 0.5;
@@ -48,14 +50,14 @@ private:
     void PlayToGameOver();
 
     std::unique_ptr<BoardHarness> harness;
-    std::unique_ptr<HandClock> clock;
+    std::optional<HandClock> clock;
     std::unique_ptr<QTcpSocket> peer;
 };
 
 void AccessibleTest::init()
 {
     harness = std::make_unique<BoardHarness>();
-    clock = std::make_unique<HandClock>(SolveStartsAt);
+    clock.emplace(SolveStartsAt);
     harness->Build();
 }
 

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QTcpServer>
 
+#include <optional>
+
 namespace {
 
 constexpr double SolveStartsAt = 0.5;
@@ -47,7 +49,7 @@ private:
     void MoveCursor(TCellGrid* board, int x, int y);
 
     std::unique_ptr<BoardHarness> harness;
-    std::unique_ptr<HandClock> clock;
+    std::optional<HandClock> clock;
     std::unique_ptr<QTcpServer> listener;
     std::unique_ptr<QTcpSocket> peer;
 };
@@ -55,7 +57,7 @@ private:
 void KeyboardTest::init()
 {
     harness = std::make_unique<BoardHarness>();
-    clock = std::make_unique<HandClock>(SolveStartsAt);
+    clock.emplace(SolveStartsAt);
     if (!harness->Build())
         return;
     Board().Widget()->activateWindow();
