@@ -334,8 +334,9 @@ void MatchTest::repeatedFinishIsRecordedOnce()
     QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
     const QByteArray file = harness->ReadFile("lumaduel.dat");
 
-    game->Send("DO934");
-    game->Send("PLAYAGAIN");
+    // Two writes at once, which the board may read in one receive or in two.
+    BoardHarness::SendFromPeer(*game->peer, "DO934");
+    BoardHarness::SendFromPeer(*game->peer, "PLAYAGAIN");
     QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Wanna Play Again?");
     QCOMPARE(Probe().NumGames(), 1);
     QCOMPARE(ScoreLines.Count(), 2);
