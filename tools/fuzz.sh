@@ -8,11 +8,12 @@ cd "$(dirname "$0")/.."
 . tools/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
-targets=(fuzz_messages fuzz_history fuzz_strtoint)
 seconds=${FUZZ_SECONDS:-60}
 
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
     -DLUMADUEL_FUZZ=ON -DLUMADUEL_WERROR=ON -DBUILD_TESTING=OFF
+# The targets are those fuzz/CMakeLists.txt names.
+mapfile -t targets <build-fuzz/fuzz/targets.txt
 cmake --build build-fuzz --parallel "$(parallel_jobs)" --target "${targets[@]}"
 
 # The corpus each run grows and the history target's files stay in a folder of this run's own

@@ -8,6 +8,8 @@
 #include <QAccessible>
 #include <QApplication>
 
+#include <optional>
+
 namespace {
 
 constexpr double SolveStartsAt = 0.5;
@@ -48,21 +50,21 @@ private:
     void PlayToGameOver();
 
     std::unique_ptr<BoardHarness> harness;
+    std::optional<HandClock> clock;
     std::unique_ptr<QTcpSocket> peer;
-    TDateTime now = 0;
 };
 
 void AccessibleTest::init()
 {
     harness = std::make_unique<BoardHarness>();
-    now = SolveStartsAt;
-    SetTimeSource([this] { return now; });
-    harness->Create();
+    clock.emplace(SolveStartsAt);
+    harness->Build();
 }
 
 void AccessibleTest::cleanup()
 {
     peer.reset();
+    clock.reset();
     harness.reset();
 }
 
@@ -259,7 +261,7 @@ void AccessibleTest::PlayToGameOver()
     QTRY_COMPARE(Name(Board().NumLitLabel), "Solve: They're Done!");
     QCOMPARE(Name(Board().NumLitLabel), "Solve: They're Done!");
 
-    now = SolveStartsAt + 1205 / HundredthsPerDay;
+    clock->Set(SolveStartsAt + 1205 / HundredthsPerDay);
     Press(Cell(Board().AwayBoard, 2, 2));
     QCOMPARE(BoardHarness::ReadPeer(*peer, 6), QByteArray("DO1205"));
     QCOMPARE(Cell(Board().AwayBoard, 2, 2)->text(QAccessible::Value), "dark");
@@ -321,10 +323,10 @@ void AccessibleTest::scorePanelSaysWhoWasFaster()
     QCOMPARE(BoardHarness::ReadPeer(*peer, 25 + 9).right(25), QByteArray(25, 'O'));
     BoardHarness::SendFromPeer(*peer, PressAtCentre);
     QTRY_COMPARE(Name(Board().AwayStatusLabel), "Opponent: Opponent Ready!");
-    now = SolveStartsAt;
+    clock->Set(SolveStartsAt);
     Press(Of(Board().bStartSolve));
     QTRY_COMPARE(Probe().Mode(), 2);
-    now = SolveStartsAt + 934 / HundredthsPerDay;
+    clock->Set(SolveStartsAt + 934 / HundredthsPerDay);
     Press(Cell(Board().AwayBoard, 2, 2));
     BoardHarness::SendFromPeer(*peer, "DO934");
     QTRY_COMPARE(Name(Board().AwayStatusLabel), "Opponent: Game Over");

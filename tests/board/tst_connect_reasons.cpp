@@ -1,5 +1,6 @@
 // Failed connection attempts say why, inside a network namespace of the test's own making.
 #include "support/BoardFixture.h"
+#include "support/BoardPlay.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -48,7 +49,11 @@ class ConnectReasonsTest : public QObject {
 
 private slots:
     void initTestCase() { inOwnNetwork = EnterOwnNetwork(whyNot); }
-    void init() { harness = std::make_unique<BoardHarness>(); }
+    void init()
+    {
+        harness = std::make_unique<BoardHarness>();
+        harness->Build();
+    }
     void cleanup() { harness.reset(); }
 
     void failedAttemptSaysWhy_data();
@@ -93,11 +98,11 @@ void ConnectReasonsTest::failedAttemptSaysWhy()
     if (needsOwnNetwork && !inOwnNetwork)
         QSKIP(qPrintable(whyNot));
 
-    TGameBoard& board = harness->Create();
+    TGameBoard& board = harness->Board();
     board.eHost->SetText(host.toStdString());
     QElapsedTimer elapsed;
     elapsed.start();
-    board.bConnect->Click();
+    ClickButton(board.bConnect);
     QTRY_VERIFY_WITH_TIMEOUT(board.bConnect->Enabled(), ConnectTimeoutMs + 5000);
     QCOMPARE(QString::fromStdString(board.StatusBar1->SimpleText()), status);
     QVERIFY2(elapsed.elapsed() >= atLeastMs, qPrintable(QString("gave up after %1 ms").arg(elapsed.elapsed())));
@@ -111,7 +116,7 @@ void ConnectReasonsTest::failedAttemptSaysWhy()
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
     board.eHost->SetText("127.0.0.1:" + std::to_string(server.serverPort()));
-    board.bConnect->Click();
+    ClickButton(board.bConnect);
     QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Connected to host"));
 }
 

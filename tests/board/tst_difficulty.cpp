@@ -1,5 +1,5 @@
 // The indicators' tooltip: how many presses the drawn pattern needs at the fewest.
-#include "support/BoardFixture.h"
+#include "support/BoardGame.h"
 
 #include <QHelpEvent>
 #include <QToolTip>
@@ -16,26 +16,22 @@ private slots:
 
 private:
     TGameBoard& Board() { return harness->Board(); }
-    void ClickTop(int x, int y)
-    {
-        QTest::mouseClick(Board().Widget()->windowHandle(), Qt::LeftButton, {}, QPoint(48 * x + 20, 48 * y + 20));
-    }
 
     std::unique_ptr<BoardHarness> harness;
-    std::unique_ptr<QTcpSocket> peer;
+    std::unique_ptr<BoardGame> game;
 };
 
 void DifficultyTest::init()
 {
     harness = std::make_unique<BoardHarness>();
-    harness->Create();
-    peer = harness->AcceptPeer();
-    QVERIFY(peer);
+    game = std::make_unique<BoardGame>(*harness);
+    if (harness->Build())
+        game->Reach(Phase::Building);
 }
 
 void DifficultyTest::cleanup()
 {
-    peer.reset();
+    game.reset();
     harness.reset();
 }
 
@@ -61,7 +57,7 @@ void DifficultyTest::tooltipFollowsThePattern()
     // Nothing to say before the first click, as the indicators say nothing yet.
     QCOMPARE(QString::fromStdString(Board().SolvableImg->Hint()), "");
     for (const QPoint& cell : clicks)
-        ClickTop(cell.x(), cell.y());
+        ClickTop(Board(), cell.x(), cell.y());
     QCOMPARE(QString::fromStdString(Board().SolvableImg->Hint()), hint);
     QCOMPARE(QString::fromStdString(Board().NotSolvableImg->Hint()), hint);
     QCOMPARE(Board().bSend->Enabled(), solvable);
@@ -72,7 +68,7 @@ void DifficultyTest::tooltipFollowsThePattern()
 
 void DifficultyTest::shownWhenTheMouseRests()
 {
-    ClickTop(2, 2);
+    ClickTop(Board(), 2, 2);
     for (TShape* indicator : {Board().SolvableImg, Board().NotSolvableImg}) {
         QWidget* widget = indicator->Widget();
         const QPoint centre = widget->rect().center();

@@ -1,6 +1,7 @@
 // Copies found on the network in the host box's drop-down, with a real Avahi daemon and a real
 // second copy, inside a network namespace of the test's own making.
 #include "support/BoardFixture.h"
+#include "support/BoardPlay.h"
 #include "support/PrivateAvahi.h"
 
 #include "net/FoundCopies.h"
@@ -204,7 +205,7 @@ void FoundCopiesTest::foundCopyIsListedPickedAndLeaves()
     QTRY_VERIFY(!list->isVisible());
     QCOMPARE(board.eHost->Text(), farHost);
 
-    board.bConnect->Click();
+    ClickButton(board.bConnect);
     QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Connected to host"));
     QCOMPARE(harness->ReadFile(HistoryFileName), QByteArray("2\r\n0\r\n0\r\n") + farHost.c_str() + "\r\noldhost\r\n");
 

@@ -1,6 +1,7 @@
 // A board against what a hostile or broken peer, a careless paste and odd history files do:
 // junk hosts, keep-alive on the game connection, saves that change nothing, files not to read.
 #include "support/BoardFixture.h"
+#include "support/BoardPlay.h"
 #include "support/BoardSocket.h"
 #include "support/KilledSave.h"
 
@@ -85,7 +86,7 @@ void HardeningTest::typedHostLosesLineBreaksAndNul()
     QFETCH(QByteArray, typed);
     TGameBoard& board = harness->Create();
     board.eHost->SetText(typed.toStdString());
-    board.bConnect->Click();
+    ClickButton(board.bConnect);
     QTRY_VERIFY(board.StatusBar1->SimpleText().starts_with("Connect Failed"));
 
     const bool nothing = typed == "\r\n";
@@ -118,7 +119,7 @@ void HardeningTest::gameConnectionProbesASilentPeer()
     } else {
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
         board.eHost->SetText("127.0.0.1:" + std::to_string(server.serverPort()));
-        board.bConnect->Click();
+        ClickButton(board.bConnect);
         QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Connected to host"));
         QTRY_VERIFY(server.hasPendingConnections());
         QTcpSocket* near = server.nextPendingConnection();

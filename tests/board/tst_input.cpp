@@ -1,8 +1,6 @@
 // Mouse releases on the board window: which cell of which board a release lands on, and what
 // a click on a button does before the button is drawn again.
-#include "support/BoardFixture.h"
-#include "support/BoardPlay.h"
-#include "support/Patterns.h"
+#include "support/BoardGame.h"
 
 #include <QAbstractButton>
 
@@ -62,13 +60,12 @@ private:
     // Releases the button at at, pressed where it is inside the window or else beside the boards.
     void Release(Qt::MouseButton button, QPoint at);
     void DoubleClick(QPoint at);
-    // The bottom board as the solve shows it: 1 for a lit (white) cell.
-    TCells BottomLights() const;
-    // Sends the pattern drawn so far, takes the puzzle from the peer and starts solving it.
-    void StartSolving(const TCells& puzzle);
+    // Sends the pattern drawn so far, which must be drawn, takes the puzzle from the peer and
+    // starts solving it.
+    void StartSolving(const TCells& puzzle, const TCells& drawn = {});
 
     std::unique_ptr<BoardHarness> harness;
-    std::unique_ptr<QTcpSocket> peer;
+    std::unique_ptr<BoardGame> game;
     TGameBoard* board = nullptr;
     BoardProbe* probe = nullptr;
 };
@@ -76,18 +73,17 @@ private:
 void InputTest::init()
 {
     harness = std::make_unique<BoardHarness>();
+    game = std::make_unique<BoardGame>(*harness);
     board = harness->Build();
     if (!board)
         return;
     probe = &harness->Probe();
-    peer = harness->AcceptPeer();
-    QVERIFY(peer);
-    QCOMPARE(probe->Mode(), 1);
+    game->Reach(Phase::Building);
 }
 
 void InputTest::cleanup()
 {
-    peer.reset();
+    game.reset();
     harness.reset();
 }
 
@@ -115,25 +111,11 @@ void InputTest::DoubleClick(QPoint at)
     QTest::mouseRelease(board->Widget(), Qt::LeftButton, {}, at);
 }
 
-TCells InputTest::BottomLights() const
+void InputTest::StartSolving(const TCells& puzzle, const TCells& drawn)
 {
-    TCells lights{};
-    for (int i = 0; i < CellCount; ++i)
-        lights[i] = AwayShapes[i]->BrushColor() == LightColors[1] ? 1 : 0;
-    return lights;
-}
-
-void InputTest::StartSolving(const TCells& puzzle)
-{
-    QVERIFY(board->bSend->Enabled());
-    ClickButton(board->bSend);
-    BoardHarness::SendFromPeer(*peer, PatternBytes(puzzle));
-    QTRY_COMPARE(probe->AwayPattern(), puzzle);
-    QVERIFY(board->bStartSolve->Enabled());
-    ClickButton(board->bStartSolve);
-    QCOMPARE(probe->Mode(), 2);
-    QCOMPARE(BottomLights(), puzzle);
-    QCOMPARE(probe->NumLit(), Lights(puzzle));
+    game->SendPattern(drawn);
+    game->SendPuzzle(puzzle);
+    game->StartSolving();
 }
 
 void InputTest::releaseOnTheTopBoard_data()
@@ -198,7 +180,7 @@ void InputTest::releaseOnTheBottomBoard()
     StartSolving(OneCorner);
     Release(Qt::LeftButton, at);
     const TCells expected = x < 0 ? OneCorner : Pressed(OneCorner, x, y);
-    QCOMPARE(BottomLights(), expected);
+    QCOMPARE(ShownLights(AwayShapes), expected);
     // The count follows every light that went on or off.
     QCOMPARE(probe->NumLit(), Lights(expected));
     QCOMPARE(probe->Mode(), 2);
@@ -221,11 +203,12 @@ void InputTest::everyButtonCounts()
     Release(button, QPoint(0, 48));
     Release(button, QPoint(10, 10));
     // The corner with its two neighbours is solvable again.
-    QCOMPARE(probe->LocPattern(), Cells({{0, 0}, {1, 0}, {0, 1}}));
+    const TCells drawn = Cells({{0, 0}, {1, 0}, {0, 1}});
+    QCOMPARE(probe->LocPattern(), drawn);
 
-    StartSolving(OneCorner);
+    StartSolving(OneCorner, drawn);
     Release(button, QPoint(100, 300));
-    QCOMPARE(BottomLights(), Pressed(OneCorner, 2, 1));
+    QCOMPARE(ShownLights(AwayShapes), Pressed(OneCorner, 2, 1));
 }
 
 void InputTest::doubleClickFlipsTwice()
@@ -237,7 +220,7 @@ void InputTest::doubleClickFlipsTwice()
 
     StartSolving(OneCorner);
     DoubleClick(QPoint(100, 300));
-    QCOMPARE(BottomLights(), OneCorner);
+    QCOMPARE(ShownLights(AwayShapes), OneCorner);
     QCOMPARE(probe->NumLit(), 1);
 }
 
@@ -245,7 +228,7 @@ void InputTest::doubleClickThatSolvesPressesOnce()
 {
     StartSolving(PressedOn(2, 2));
     DoubleClick(QPoint(2 * CellPitch + 10, BottomBoardTop + 2 * CellPitch + 10));
-    QCOMPARE(BottomLights(), TCells{});
+    QCOMPARE(ShownLights(AwayShapes), TCells{});
     QCOMPARE(probe->NumLit(), 0);
     QCOMPARE(probe->Mode(), 1);
     QCOMPARE(probe->LocDone(), 1);
@@ -261,7 +244,7 @@ void InputTest::buttonClickIsReportedBeforeTheButtonIsDrawnUp()
     QTest::mouseRelease(send, Qt::LeftButton);
     // The pattern is at the peer and nothing has been drawn since the release: the event loop
     // has not turned, and the button shows the click's outcome only on its next pass.
-    QCOMPARE(WaitingAt(*peer), QByteArray(25, 'O'));
+    QCOMPARE(WaitingAt(*game->peer), QByteArray(25, 'O'));
     QCOMPARE(counter.paints, 0);
     QVERIFY(!board->bSend->Enabled());
     QTRY_VERIFY(counter.paints > 0);
@@ -276,7 +259,7 @@ void InputTest::buttonReleasedOffItIsNoClick()
     QVERIFY(!static_cast<QAbstractButton*>(send)->isDown());
     QVERIFY(board->bSend->Enabled());
     QTest::qWait(50);
-    QCOMPARE(WaitingAt(*peer), QByteArray());
+    QCOMPARE(WaitingAt(*game->peer), QByteArray());
     QCOMPARE(probe->LocPattern(), TCells{});
 }
 

@@ -1,5 +1,6 @@
 // A board played with the keyboard alone, from typing the host to Play Again.
 #include "support/BoardFixture.h"
+#include "support/BoardPlay.h"
 #include "support/Clock.h"
 #include "support/Patterns.h"
 
@@ -7,6 +8,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QTcpServer>
+
+#include <optional>
 
 namespace {
 
@@ -46,17 +49,17 @@ private:
     void MoveCursor(TCellGrid* board, int x, int y);
 
     std::unique_ptr<BoardHarness> harness;
+    std::optional<HandClock> clock;
     std::unique_ptr<QTcpServer> listener;
     std::unique_ptr<QTcpSocket> peer;
-    TDateTime now = 0;
 };
 
 void KeyboardTest::init()
 {
     harness = std::make_unique<BoardHarness>();
-    now = SolveStartsAt;
-    SetTimeSource([this] { return now; });
-    harness->Create();
+    clock.emplace(SolveStartsAt);
+    if (!harness->Build())
+        return;
     Board().Widget()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Board().Widget()));
 }
@@ -65,6 +68,7 @@ void KeyboardTest::cleanup()
 {
     peer.reset();
     listener.reset();
+    clock.reset();
     harness.reset();
 }
 
@@ -255,7 +259,7 @@ void KeyboardTest::wholeGameByKeyboard()
 
     QVERIFY(TabTo(Board().AwayBoard));
     MoveCursor(Board().AwayBoard, 2, 2);
-    now = SolveStartsAt + 1205 / HundredthsPerDay;
+    clock->Set(SolveStartsAt + 1205 / HundredthsPerDay);
     Key(Qt::Key_Space);
     QCOMPARE(BoardHarness::ReadPeer(*peer, 6), QByteArray("DO1205"));
     BoardHarness::SendFromPeer(*peer, "DO934");
@@ -295,7 +299,7 @@ void KeyboardTest::clickOnAButtonLeavesTheFocusWhereItWas()
 {
     QVERIFY(TabTo(Board().eHost));
     Type("host");
-    QTest::mouseClick(Board().bScores->Widget(), Qt::LeftButton);
+    ClickButton(Board().bScores);
     QVERIFY(Board().ScoreBox->Visible());
     QVERIFY(HasFocus(Board().eHost));
     Type("name");

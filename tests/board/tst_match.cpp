@@ -1,8 +1,6 @@
 // Whole games against a scripted peer: phases, texts, buttons, the clock, the bytes sent and
 // the results recorded.
-#include "support/BoardFixture.h"
-#include "support/BoardPlay.h"
-#include "support/Clock.h"
+#include "support/BoardGame.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -15,19 +13,11 @@ namespace {
 
 constexpr double SolveStartsAt = 0.25;
 
-// The pattern one press of (2, 2) makes: solved again by one click on the same cell.
-const QByteArray PressAtCentre = "OOOOO"
-                                 "OOXOO"
-                                 "OXXXO"
-                                 "OOXOO"
-                                 "OOOOO";
-// The pattern one press of (0, 0) makes, drawn on the top board by three clicks.
-const QByteArray PressAtCorner = "XXOOO"
-                                 "XOOOO"
-                                 "OOOOO"
-                                 "OOOOO"
-                                 "OOOOO";
-const QByteArray AllDark(25, 'O');
+// The peer's puzzle, solved again by one click on the centre, and this player's pattern, drawn
+// by three clicks at the corner.
+const TCells PressAtCentre = PressedOn(2, 2);
+const TCells PressAtCorner = PressedOn(0, 0);
+const GamePlan CornerAgainstCentre{.Pattern = PressAtCorner, .Puzzle = PressAtCentre, .SolveHundredths = 1205};
 
 } // namespace
 
@@ -58,84 +48,30 @@ private slots:
 private:
     TGameBoard& Board() { return harness->Board(); }
     BoardProbe& Probe() { return harness->Probe(); }
-    void Connect();
-    void Click(TButton* button) { ClickButton(button); }
-    void ClickTop(int x, int y) { ::ClickTop(Board(), x, y); }
-    void ClickBottom(int x, int y) { ::ClickBottom(Board(), x, y); }
-    void SendPuzzle(const QByteArray& pattern);
-    void DrawAndSendCorner();
-    void StartSolving();
-    void SolveAfter(std::int32_t hundredths);
+    // A game of CornerAgainstCentre up to this player's finish, then the peer's finish.
     void PlayToGameOver(const QByteArray& awayFinish);
 
     std::unique_ptr<BoardHarness> harness;
-    std::unique_ptr<HandClock> clock;
-    std::unique_ptr<QTcpSocket> peer;
+    std::unique_ptr<BoardGame> game;
 };
 
 void MatchTest::init()
 {
     harness = std::make_unique<BoardHarness>();
-    clock = std::make_unique<HandClock>(SolveStartsAt);
+    game = std::make_unique<BoardGame>(*harness, SolveStartsAt);
     harness->Build();
 }
 
 void MatchTest::cleanup()
 {
-    peer.reset();
+    game.reset();
     harness.reset();
-    clock.reset();
-}
-
-void MatchTest::Connect()
-{
-    peer = harness->AcceptPeer();
-    QVERIFY(peer);
-    QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "Create a Pattern");
-}
-
-void MatchTest::SendPuzzle(const QByteArray& pattern)
-{
-    BoardHarness::SendFromPeer(*peer, pattern);
-    QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Opponent Ready!");
-}
-
-void MatchTest::DrawAndSendCorner()
-{
-    ClickTop(0, 0);
-    ClickTop(1, 0);
-    ClickTop(0, 1);
-    QVERIFY(Board().bSend->Enabled());
-    Click(Board().bSend);
-    QCOMPARE(BoardHarness::ReadPeer(*peer, 25), PressAtCorner);
-    QVERIFY(!Board().bSend->Enabled());
-}
-
-void MatchTest::StartSolving()
-{
-    QVERIFY(Board().bStartSolve->Enabled());
-    Click(Board().bStartSolve);
-    QCOMPARE(Text(Board().NumLitLabel->Caption()), "0");
-    QVERIFY(!Board().bStartSolve->Enabled());
-    QVERIFY(Board().Timer->Enabled());
-    QCOMPARE(Probe().Mode(), 2);
-}
-
-void MatchTest::SolveAfter(std::int32_t hundredths)
-{
-    clock->Set(SolveStartsAt + hundredths / HundredthsPerDay);
-    ClickBottom(2, 2);
 }
 
 void MatchTest::PlayToGameOver(const QByteArray& awayFinish)
 {
-    Connect();
-    DrawAndSendCorner();
-    SendPuzzle(PressAtCentre);
-    StartSolving();
-    SolveAfter(1205);
-    QCOMPARE(BoardHarness::ReadPeer(*peer, 6), QByteArray("DO1205"));
-    BoardHarness::SendFromPeer(*peer, awayFinish);
+    game->Reach(Phase::Finished, CornerAgainstCentre);
+    game->Send(awayFinish);
 }
 
 void MatchTest::wholeGame_data()
@@ -148,38 +84,35 @@ void MatchTest::wholeGame_data()
 void MatchTest::wholeGame()
 {
     QFETCH(bool, localFinishesFirst);
-    Connect();
-    DrawAndSendCorner();
+    game->Reach(Phase::Sent, CornerAgainstCentre);
     QVERIFY(!Board().bStartSolve->Enabled());
-    SendPuzzle(PressAtCentre);
+    game->SendPuzzle(PressAtCentre);
     QVERIFY(Board().bStartSolve->Enabled());
     for (int i = 0; i < CellCount; ++i)
         QCOMPARE(AwayShapes[i]->BrushColor(), clGray);
 
-    StartSolving();
+    game->StartSolving();
     for (int x = 0; x < BoardSize; ++x)
         for (int y = 0; y < BoardSize; ++y) {
-            const bool lit = PressAtCentre[y * BoardSize + x] == 'X';
+            const bool lit = PressAtCentre[CellIndex(x, y)];
             QCOMPARE(AwayShapes[CellIndex(x, y)]->BrushColor(), lit ? clWhite : clBlack);
         }
 
     if (localFinishesFirst) {
-        SolveAfter(1205);
+        game->SolveAfter(1205);
         QCOMPARE(Text(Board().NumLitLabel->Caption()), "Done!  Sending...");
         QCOMPARE(Text(Board().LocTimeLabel->Caption()), "12.05");
         QVERIFY(!Board().Timer->Enabled());
         QCOMPARE(Probe().Mode(), 1);
-        QCOMPARE(BoardHarness::ReadPeer(*peer, 6), QByteArray("DO1205"));
         QVERIFY(Probe().ScoreLines().Count() == 0);
-        BoardHarness::SendFromPeer(*peer, "DO934");
+        game->Send("DO934");
         QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
     } else {
-        BoardHarness::SendFromPeer(*peer, "DO934");
+        game->Send("DO934");
         QTRY_COMPARE(Text(Board().NumLitLabel->Caption()), "They're Done!");
         QCOMPARE(Text(Probe().AwayTime()), "934");
-        SolveAfter(1205);
+        game->SolveAfter(1205);
         QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
-        QCOMPARE(BoardHarness::ReadPeer(*peer, 6), QByteArray("DO1205"));
     }
 
     QCOMPARE(Text(Board().NumLitLabel->Caption()), "");
@@ -195,7 +128,7 @@ void MatchTest::wholeGame()
     QVERIFY(!Board().bStartSolve->Enabled());
 
     // A click on the solved board does nothing more.
-    ClickBottom(2, 2);
+    ClickBottom(Board(), 2, 2);
     QCOMPARE(AwayShapes[CellIndex(2, 2)]->BrushColor(), clBlack);
     QCOMPARE(Probe().NumGames(), 1);
 }
@@ -221,56 +154,54 @@ void MatchTest::runningClockFollowsTheTimeOfDay()
     QFETCH(QString, runningText);
     QFETCH(TDateTime, solved);
     QFETCH(QString, finalText);
-    Connect();
-    DrawAndSendCorner();
-    SendPuzzle(PressAtCentre);
-    clock->Set(start);
-    StartSolving();
+    game->Reach(Phase::Ready, CornerAgainstCentre);
+    game->clock.Set(start);
+    game->StartSolving();
     QCOMPARE(Probe().SolveStart(), start);
-    clock->Set(running);
+    game->clock.Set(running);
     QTRY_COMPARE(Text(Board().LocTimeLabel->Caption()), runningText);
-    clock->Set(solved);
-    ClickBottom(2, 2);
+    game->clock.Set(solved);
+    ClickBottom(Board(), 2, 2);
     QCOMPARE(Text(Board().LocTimeLabel->Caption()), finalText);
     const QByteArray finish = "DO" + finalText.toLatin1().replace(".", "");
-    QCOMPARE(BoardHarness::ReadPeer(*peer, finish.size()), finish);
+    QCOMPARE(game->Receive(finish.size()), finish);
 }
 
 void MatchTest::puzzleArrivingBeforeSend()
 {
-    Connect();
-    SendPuzzle(PressAtCentre);
+    game->Accept();
+    game->SendPuzzle(PressAtCentre);
     QVERIFY(!Board().bStartSolve->Enabled());
     QCOMPARE(Probe().NumLit(), 5);
-    DrawAndSendCorner();
+    Draw(Board(), PressAtCorner);
+    game->SendPattern(PressAtCorner);
     QVERIFY(Board().bStartSolve->Enabled());
 }
 
 void MatchTest::puzzleArrivingAfterSend()
 {
-    Connect();
-    DrawAndSendCorner();
+    game->Reach(Phase::Sent, CornerAgainstCentre);
     QCOMPARE(Probe().PatternSent(), 1);
-    SendPuzzle(PressAtCentre);
+    game->SendPuzzle(PressAtCentre);
     QVERIFY(Board().bStartSolve->Enabled());
 }
 
 void MatchTest::puzzleWithoutLitCells()
 {
-    Connect();
-    DrawAndSendCorner();
-    SendPuzzle(AllDark);
+    game->Reach(Phase::Sent, CornerAgainstCentre);
+    game->SendPuzzle(TCells{});
     QCOMPARE(Probe().NumLit(), 0);
-    StartSolving();
+    game->StartSolving();
     QCOMPARE(Text(Board().NumLitLabel->Caption()), "0");
 
-    ClickBottom(2, 2);
+    ClickBottom(Board(), 2, 2);
     QCOMPARE(Probe().NumLit(), 5);
     QCOMPARE(Probe().Mode(), 2);
-    SolveAfter(700);
+    game->ClockAt(700);
+    ClickBottom(Board(), 2, 2);
     QCOMPARE(Probe().NumLit(), 0);
     QCOMPARE(Text(Board().NumLitLabel->Caption()), "Done!  Sending...");
-    QCOMPARE(BoardHarness::ReadPeer(*peer, 5), QByteArray("DO700"));
+    QCOMPARE(game->Receive(5), QByteArray("DO700"));
 }
 
 void MatchTest::playAgain_data()
@@ -287,18 +218,18 @@ void MatchTest::playAgain()
     QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
 
     if (localAsksFirst) {
-        Click(Board().bPlayAgain);
-        QCOMPARE(BoardHarness::ReadPeer(*peer, 9), QByteArray("PLAYAGAIN"));
+        ClickButton(Board().bPlayAgain);
+        QCOMPARE(game->Receive(9), QByteArray("PLAYAGAIN"));
         QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "Waiting for Opponent");
         QVERIFY(Board().bPlayAgain->Enabled());
-        BoardHarness::SendFromPeer(*peer, "PLAYAGAIN");
+        game->Send("PLAYAGAIN");
         QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "New Game Started");
     } else {
-        BoardHarness::SendFromPeer(*peer, "PLAYAGAIN");
+        game->Send("PLAYAGAIN");
         QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Wanna Play Again?");
         QCOMPARE(LocShapes[CellIndex(0, 0)]->BrushColor(), clWhite);
-        Click(Board().bPlayAgain);
-        QCOMPARE(BoardHarness::ReadPeer(*peer, 9), QByteArray("PLAYAGAIN"));
+        ClickButton(Board().bPlayAgain);
+        QCOMPARE(game->Receive(9), QByteArray("PLAYAGAIN"));
         QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "New Game Started");
     }
 
@@ -325,13 +256,13 @@ void MatchTest::secondRequestIsLeftOverFromTheGameBefore()
 {
     PlayToGameOver("DO934");
     QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
-    BoardHarness::SendFromPeer(*peer, "PLAYAGAIN");
+    game->Send("PLAYAGAIN");
     QTRY_COMPARE(Probe().AwayWantsReplay(), 1);
-    Click(Board().bPlayAgain);
+    ClickButton(Board().bPlayAgain);
     QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "New Game Started");
 
     // The peer pressed twice; the second request reaches a new game and is ignored there.
-    BoardHarness::SendFromPeer(*peer, "PLAYAGAIN" + PressAtCorner);
+    game->Send("PLAYAGAIN" + PatternBytes(PressAtCorner));
     QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Opponent Ready!");
     QCOMPARE(Probe().AwayWantsReplay(), 0);
     QCOMPARE(Probe().LocWantsReplay(), 0);
@@ -340,12 +271,9 @@ void MatchTest::secondRequestIsLeftOverFromTheGameBefore()
 
 void MatchTest::peerClosingWhileSolving()
 {
-    Connect();
-    DrawAndSendCorner();
-    SendPuzzle(PressAtCentre);
-    StartSolving();
-    ClickBottom(0, 0);
-    peer->disconnectFromHost();
+    game->Reach(Phase::Solving, CornerAgainstCentre);
+    ClickBottom(Board(), 0, 0);
+    game->peer->disconnectFromHost();
     QTRY_COMPARE(Text(Board().StatusBar1->SimpleText()), "Session Closed");
 
     QCOMPARE(Probe().Mode(), 1);
@@ -357,8 +285,8 @@ void MatchTest::peerClosingWhileSolving()
         QCOMPARE(LocShapes[i]->BrushColor(), clBlack);
         QCOMPARE(AwayShapes[i]->BrushColor(), clGray);
     }
-    ClickBottom(2, 2);
-    ClickTop(2, 2);
+    ClickBottom(Board(), 2, 2);
+    ClickTop(Board(), 2, 2);
     QCOMPARE(AwayShapes[CellIndex(2, 2)]->BrushColor(), clGray);
     QCOMPARE(LocShapes[CellIndex(2, 2)]->BrushColor(), clBlack);
 }
@@ -406,8 +334,9 @@ void MatchTest::repeatedFinishIsRecordedOnce()
     QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
     const QByteArray file = harness->ReadFile("lumaduel.dat");
 
-    BoardHarness::SendFromPeer(*peer, "DO934");
-    BoardHarness::SendFromPeer(*peer, "PLAYAGAIN");
+    // Two writes at once, which the board may read in one receive or in two.
+    BoardHarness::SendFromPeer(*game->peer, "DO934");
+    BoardHarness::SendFromPeer(*game->peer, "PLAYAGAIN");
     QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Wanna Play Again?");
     QCOMPARE(Probe().NumGames(), 1);
     QCOMPARE(Probe().ScoreLines().Count(), 2);
@@ -422,12 +351,12 @@ void MatchTest::errorInOneMessageLeavesTheNextAlone()
     harness->Destroy();
     harness->WriteFile("lumaduel.dat", "0\r\n1\r\n0\r\n1500\r\nfast\r\n");
     QVERIFY(harness->Build());
-    Click(Board().bScores);
+    ClickButton(Board().bScores);
     QCOMPARE(harness->messages.size(), std::size_t{1});
     harness->messages.clear();
 
     PlayToGameOver("");
-    BoardHarness::SendFromPeer(*peer, "DO934PLAYAGAIN");
+    game->Send("DO934PLAYAGAIN");
     QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Wanna Play Again?");
     QCOMPARE(Probe().NumGames(), 2);
     QCOMPARE(Probe().ScoreLines().Count(), 4);
@@ -438,19 +367,16 @@ void MatchTest::errorInOneMessageLeavesTheNextAlone()
 
 void MatchTest::failedFinishSendKeepsTheClockRunning()
 {
-    Connect();
-    DrawAndSendCorner();
-    SendPuzzle(PressAtCentre);
-    StartSolving();
+    game->Reach(Phase::Solving, CornerAgainstCentre);
 
     // The peer goes, and the solving click comes before the board hears of it: the board's
     // socket has seen the end of the stream, but the close is handled on a later turn of the
     // event loop. The peer's side has its end acknowledged once the board's side has it.
-    QVERIFY(::shutdown(int(peer->socketDescriptor()), SHUT_WR) == 0);
+    QVERIFY(::shutdown(int(game->peer->socketDescriptor()), SHUT_WR) == 0);
     const auto acknowledged = [this] {
         tcp_info info{};
         socklen_t length = sizeof info;
-        return ::getsockopt(int(peer->socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+        return ::getsockopt(int(game->peer->socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
                info.tcpi_state == TCP_FIN_WAIT2;
     };
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -463,8 +389,8 @@ void MatchTest::failedFinishSendKeepsTheClockRunning()
 
     // The click by hand: QTest's clicks run the event loop afterwards, which would let the
     // board hear of the close before the test looks.
-    clock->Set(SolveStartsAt + 1205 / HundredthsPerDay);
-    const QPointF centre(CellPitch * 2 + CellSize / 2, BottomBoardTop + CellPitch * 2 + CellSize / 2);
+    game->ClockAt(1205);
+    const QPointF centre(BottomCellCentre(2, 2));
     const QPointF global = Board().Widget()->mapToGlobal(centre);
     QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
@@ -475,7 +401,7 @@ void MatchTest::failedFinishSendKeepsTheClockRunning()
     QVERIFY(harness->messages[0].Kind == TMessageKind::Error);
     QCOMPARE(harness->messages[0].Text, String("send: Transport endpoint is not connected."));
     QCOMPARE(Text(Board().NumLitLabel->Caption()), "Done!  Sending...");
-    QCOMPARE(Probe().SolveEnd(), clock->Now());
+    QCOMPARE(Probe().SolveEnd(), game->clock.Now());
     QCOMPARE(Probe().LocDone(), 0);
     QCOMPARE(Probe().Mode(), 2);
     QVERIFY(Board().Timer->Enabled());

@@ -1,5 +1,5 @@
 // The board's connection: listening, both hand-shakes, failed attempts, a peer replaced or gone.
-#include "support/BoardFixture.h"
+#include "support/BoardGame.h"
 
 #include "net/Messages.h"
 #include "records/HistoryFile.h"
@@ -63,8 +63,6 @@ private:
     bool dropped = false;
 };
 
-const QByteArray CornerAndCentre = "X" + QByteArray(11, 'O') + "X" + QByteArray(12, 'O');
-
 } // namespace
 
 class NetConnectionTest : public QObject {
@@ -109,7 +107,7 @@ void NetConnectionTest::incomingPeerIsAdoptedThenAccepted()
     QVERIFY(!HostListed(board, "127.0.0.1"));
     QVERIFY(!QFile::exists(harness->FilePath("lumaduel.dat")));
 
-    board.bAccept->Click();
+    ClickButton(board.bAccept);
     QVERIFY(HostListed(board, "127.0.0.1"));
     QCOMPARE(board.StatusBar1->SimpleText(), String("127.0.0.1"));
     QVERIFY(board.bSend->Enabled());
@@ -129,7 +127,7 @@ void NetConnectionTest::outgoingAttemptConnects()
     const String typed = "127.0.0.1:" + std::to_string(server.serverPort());
     board.eHost->SetText(typed);
 
-    board.bConnect->Click();
+    ClickButton(board.bConnect);
     QCOMPARE(board.StatusBar1->SimpleText(), String("Attempting to connect to host..."));
     QVERIFY(!board.bConnect->Enabled());
     QVERIFY(HostListed(board, typed));
@@ -159,7 +157,7 @@ void NetConnectionTest::hostWithoutPortUsesTheGamePort()
     TGameBoard& board = harness->Board();
     GamePort = std::to_string(server.serverPort());
     board.eHost->SetText("127.0.0.1");
-    board.bConnect->Click();
+    ClickButton(board.bConnect);
     QVERIFY(server.waitForNewConnection(5000));
     QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Connected to host"));
 }
@@ -169,7 +167,7 @@ void NetConnectionTest::emptyHostOnlyShowsAMessage()
     if (!harness->Build())
         return;
     TGameBoard& board = harness->Board();
-    board.bConnect->Click();
+    ClickButton(board.bConnect);
     QCOMPARE(harness->messages.size(), std::size_t(1));
     QCOMPARE(harness->messages[0].Kind, TMessageKind::Information);
     QCOMPARE(harness->messages[0].Text, String("You must indicate host to connect to"));
@@ -206,7 +204,7 @@ void NetConnectionTest::failedAttemptReportsConnectFailed()
     LocShapes[CellIndex(1, 1)]->SetBrushColor(clWhite);
 
     board.eHost->SetText(host.toStdString());
-    board.bConnect->Click();
+    ClickButton(board.bConnect);
     QTRY_VERIFY(board.StatusBar1->SimpleText().starts_with("Connect Failed"));
     QVERIFY(board.bConnect->Enabled());
     QCOMPARE(probe.InSession(), 0);
@@ -221,7 +219,7 @@ void NetConnectionTest::failedAttemptReportsConnectFailed()
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
     board.eHost->SetText("127.0.0.1:" + std::to_string(server.serverPort()));
-    board.bConnect->Click();
+    ClickButton(board.bConnect);
     QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Connected to host"));
 }
 
@@ -231,9 +229,8 @@ void NetConnectionTest::secondPeerReplacesTheFirst()
         return;
     TGameBoard& board = harness->Board();
     BoardProbe& probe = harness->Probe();
-    auto first = harness->ConnectPeer();
+    auto first = harness->AcceptPeer();
     QVERIFY(first);
-    board.bAccept->Click();
     BoardHarness::SendFromPeer(*first, CornerAndCentre);
     QTRY_COMPARE(probe.AwayReady(), 1);
 
@@ -250,8 +247,8 @@ void NetConnectionTest::secondPeerReplacesTheFirst()
     QCOMPARE(board.AwayStatusLabel->Caption(), String(""));
 
     // The game now runs with the second peer, once it is accepted.
-    board.bAccept->Click();
-    board.bSend->Click();
+    ClickButton(board.bAccept);
+    ClickButton(board.bSend);
     QCOMPARE(BoardHarness::ReadPeer(*second, 25).size(), 25);
     BoardHarness::SendFromPeer(*second, "DO1205");
     QTRY_COMPARE(probe.AwayTime(), String("1205"));
@@ -281,13 +278,12 @@ void NetConnectionTest::peerClosingWhileBuildingEndsTheSession()
         return;
     TGameBoard& board = harness->Board();
     BoardProbe& probe = harness->Probe();
-    auto peer = harness->ConnectPeer();
-    QVERIFY(peer);
-    board.bAccept->Click();
-    QTest::mouseClick(board.Widget(), Qt::LeftButton, {}, QPoint(10, 10));
+    BoardGame game(*harness);
+    game.Reach(Phase::Building);
+    ClickTop(board, 0, 0);
     QCOMPARE(probe.LocPattern()[CellIndex(0, 0)], 1);
 
-    peer->disconnectFromHost();
+    game.peer->disconnectFromHost();
     QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Session Closed"));
     QCOMPARE(probe.InSession(), 0);
     QCOMPARE(board.AwayStatusLabel->Caption(), String());
@@ -296,7 +292,7 @@ void NetConnectionTest::peerClosingWhileBuildingEndsTheSession()
     QVERIFY(!board.bConnect->Enabled());
 
     // The board takes no clicks without a session.
-    QTest::mouseClick(board.Widget(), Qt::LeftButton, {}, QPoint(10, 10));
+    ClickTop(board, 0, 0);
     QCOMPARE(probe.LocPattern(), TCells{});
 }
 
@@ -306,18 +302,13 @@ void NetConnectionTest::peerClosingWhileSolvingStopsTheClock()
         return;
     TGameBoard& board = harness->Board();
     BoardProbe& probe = harness->Probe();
-    auto peer = harness->ConnectPeer();
-    QVERIFY(peer);
-    board.bAccept->Click();
-    BoardHarness::SendFromPeer(*peer, CornerAndCentre);
-    QTRY_COMPARE(probe.AwayReady(), 1);
-    board.bSend->Click();
-    QVERIFY(board.bStartSolve->Enabled());
-    board.bStartSolve->Click();
-    QCOMPARE(probe.Mode(), 2);
-    QVERIFY(board.Timer->Enabled());
+    BoardGame game(*harness);
+    game.Accept();
+    game.SendPuzzle(Lit({0, 12}));
+    game.SendPattern(TCells{});
+    game.StartSolving();
 
-    peer->disconnectFromHost();
+    game.peer->disconnectFromHost();
     QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Session Closed"));
     QVERIFY(!board.Timer->Enabled());
     QCOMPARE(probe.Mode(), 1);
@@ -330,10 +321,8 @@ void NetConnectionTest::closingTheWindowEndsThePeersConnection()
 {
     if (!harness->Build())
         return;
-    TGameBoard& board = harness->Board();
-    auto peer = harness->ConnectPeer();
+    auto peer = harness->AcceptPeer();
     QVERIFY(peer);
-    board.bAccept->Click();
     QFile::remove(harness->FilePath(HistoryFileName));
     harness->Destroy();
     QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);

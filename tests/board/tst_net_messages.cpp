@@ -1,15 +1,10 @@
 // The board's wire messages: the pattern it sends, and what it makes of what the peer sends.
-#include "support/BoardFixture.h"
-
-#include "support/BoardPlay.h"
-#include "support/Patterns.h"
+#include "support/BoardGame.h"
 
 #include <QRandomGenerator>
 
 namespace {
 
-const QByteArray AllUnlit(25, 'O');
-const QByteArray CornerAndCentre = "X" + QByteArray(11, 'O') + "X" + QByteArray(12, 'O');
 const QByteArray SecondOfTopRow = "OX" + QByteArray(23, 'O');
 
 } // namespace
@@ -36,24 +31,24 @@ private slots:
 private:
     TGameBoard* board = nullptr;
     BoardProbe* probe = nullptr;
-    std::unique_ptr<QTcpSocket> peer;
     std::unique_ptr<BoardHarness> harness;
+    std::unique_ptr<BoardGame> game;
 };
 
 void NetMessagesTest::init()
 {
     harness = std::make_unique<BoardHarness>();
+    game = std::make_unique<BoardGame>(*harness);
     board = harness->Build();
     if (!board)
         return;
     probe = &harness->Probe();
-    peer = harness->AcceptPeer();
-    QVERIFY(peer);
+    game->Reach(Phase::Building);
 }
 
 void NetMessagesTest::cleanup()
 {
-    peer.reset();
+    game.reset();
     harness.reset();
 }
 
@@ -85,7 +80,7 @@ void NetMessagesTest::sendsThePattern()
     QCOMPARE(probe->LocPattern(), cells);
     QVERIFY(board->bSend->Enabled());
     ClickButton(board->bSend);
-    QCOMPARE(BoardHarness::ReadPeer(*peer, bytes.size()), bytes);
+    QCOMPARE(game->Receive(bytes.size()), bytes);
     QVERIFY(!board->bSend->Enabled());
     QCOMPARE(probe->PatternSent(), 1);
     QVERIFY(!board->bStartSolve->Enabled());
@@ -108,10 +103,10 @@ void NetMessagesTest::receivesAPattern()
     QFETCH(QByteArray, bytes);
     QFETCH(TCells, cells);
     // A first pattern with every cell lit, so what the second one sets shows.
-    BoardHarness::SendFromPeer(*peer, QByteArray(25, 'X'));
+    game->Send(QByteArray(25, 'X'));
     QTRY_COMPARE(probe->NumLit(), 25);
     QCOMPARE(probe->AwayReady(), 1);
-    BoardHarness::SendFromPeer(*peer, bytes);
+    game->Send(bytes);
     QTRY_COMPARE(probe->AwayPattern(), cells);
     QCOMPARE(probe->NumLit(), int(std::count(cells.begin(), cells.end(), 1)));
     QCOMPARE(board->AwayStatusLabel->Caption(), String("Opponent Ready!"));
@@ -120,22 +115,22 @@ void NetMessagesTest::receivesAPattern()
 
 void NetMessagesTest::startSolvingWaitsForBothPatterns()
 {
-    board->bSend->Click();
+    ClickButton(board->bSend);
     QVERIFY(!board->bStartSolve->Enabled());
-    BoardHarness::SendFromPeer(*peer, CornerAndCentre);
+    game->Send(CornerAndCentre);
     QTRY_VERIFY(board->bStartSolve->Enabled());
 }
 
 void NetMessagesTest::secondPatternOverwritesTheFirst()
 {
-    BoardHarness::SendFromPeer(*peer, CornerAndCentre);
+    game->Send(CornerAndCentre);
     QTRY_COMPARE(probe->AwayPattern(), Lit({0, 12}));
-    BoardHarness::SendFromPeer(*peer, SecondOfTopRow);
+    game->Send(SecondOfTopRow);
     QTRY_COMPARE(probe->AwayPattern(), Lit({5}));
     QCOMPARE(probe->NumLit(), 1);
 
     // A pattern received after the own one was sent enables Start Solving at once.
-    board->bSend->Click();
+    ClickButton(board->bSend);
     QVERIFY(board->bStartSolve->Enabled());
 }
 
@@ -164,8 +159,8 @@ void NetMessagesTest::actsOnEachMessageOfOneReceive()
     const bool finish = !awayTime.isEmpty();
 
     // A finish counts once the own pattern is out; a replay request only once a game ended.
-    board->bSend->Click();
-    BoardHarness::SendFromPeer(*peer, bytes);
+    ClickButton(board->bSend);
+    game->Send(bytes);
     QTRY_VERIFY(probe->AwayReady() == pattern && probe->AwayDone() == finish && probe->AwayWantsReplay() == replay);
     QTRY_COMPARE(QString::fromStdString(probe->AwayTime()), awayTime);
     if (pattern)
@@ -178,8 +173,8 @@ void NetMessagesTest::actsOnEachMessageOfOneReceive()
 void NetMessagesTest::takesMoreThan50BytesInPieces()
 {
     // The first piece is a finish of 48 digits; the 25 bytes after it come as the next piece.
-    board->bSend->Click();
-    BoardHarness::SendFromPeer(*peer, "DO" + QByteArray(48, '7') + CornerAndCentre);
+    ClickButton(board->bSend);
+    game->Send("DO" + QByteArray(48, '7') + CornerAndCentre);
     QTRY_COMPARE(probe->AwayReady(), 1);
     QCOMPARE(probe->AwayTime(), String(48, '7'));
     QCOMPARE(probe->AwayPattern(), Lit({0, 12}));
@@ -194,11 +189,11 @@ void NetMessagesTest::sendOnAClosedConnectionShowsTheError()
     QTRY_COMPARE(board->StatusBar1->SimpleText(), String("Session Closed"));
     QVERIFY(board->bAccept->Enabled());
 
-    board->bAccept->Click();
+    ClickButton(board->bAccept);
     QCOMPARE(board->StatusBar1->SimpleText(), String("error"));
     QCOMPARE(probe->InSession(), 1);
     QVERIFY(board->bSend->Enabled());
-    board->bSend->Click();
+    ClickButton(board->bSend);
     QCOMPARE(harness->messages.size(), std::size_t(1));
     QCOMPARE(harness->messages[0].Kind, TMessageKind::Error);
     QCOMPARE(harness->messages[0].Caption, String("LumaDuel"));
@@ -213,10 +208,10 @@ void NetMessagesTest::survivesAFloodOfGarbage()
     QByteArray flood(1 << 20, Qt::Uninitialized);
     for (char& byte : flood)
         byte = char(random.bounded(256));
-    peer->write(flood);
+    game->peer->write(flood);
     // Board and peer share this thread: the flood leaves only while the board keeps reading.
-    QTRY_COMPARE_WITH_TIMEOUT(peer->bytesToWrite(), qint64(0), 30000);
-    peer->disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(game->peer->bytesToWrite(), qint64(0), 30000);
+    game->peer->disconnectFromHost();
     QTRY_COMPARE_WITH_TIMEOUT(board->StatusBar1->SimpleText(), String("Session Closed"), 30000);
     QCOMPARE(probe->InSession(), 0);
     QVERIFY(harness->messages.empty());

@@ -1,8 +1,10 @@
 // The partner program against a real board over loopback, and against a peer that sends what
 // no board sends.
 #include "support/BoardFixture.h"
+#include "support/BoardPlay.h"
+#include "support/Patterns.h"
+
 #include "net/Messages.h"
-#include "puzzle/Solver.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -94,8 +96,6 @@ private slots:
 
 private:
     TGameBoard& Board() { return harness->Board(); }
-    void ClickTop(int x, int y);
-    void ClickBottom(int x, int y);
     void PlayOneGame(bool boardFinishesFirst);
 
     std::unique_ptr<BoardHarness> harness;
@@ -113,39 +113,23 @@ void PartnerTest::cleanup()
     harness.reset();
 }
 
-void PartnerTest::ClickTop(int x, int y)
-{
-    QTest::mouseClick(Board().Widget()->windowHandle(), Qt::LeftButton, {}, QPoint(48 * x + 20, 48 * y + 20));
-}
-
-void PartnerTest::ClickBottom(int x, int y)
-{
-    QTest::mouseClick(Board().Widget()->windowHandle(), Qt::LeftButton, {}, QPoint(48 * x + 20, 48 * y + 270));
-}
-
 // From a new game with the partner's puzzle on its way: draw a one-press pattern, send it, and
 // solve the partner's puzzle in its fewest presses, before or after the partner's finish.
 void PartnerTest::PlayOneGame(bool boardFinishesFirst)
 {
     // A puzzle that came before Accept leaves "Create a Pattern" on the label, so the state says it.
     QTRY_VERIFY_WITH_TIMEOUT(harness->Probe().AwayReady(), Patience);
-    ClickTop(0, 0);
-    ClickTop(1, 0);
-    ClickTop(0, 1);
+    Draw(Board(), PressedOn(0, 0));
     QVERIFY(Board().bSend->Enabled());
-    Board().bSend->Click();
+    ClickButton(Board().bSend);
     if (!boardFinishesFirst)
         QTRY_COMPARE_WITH_TIMEOUT(Text(Board().NumLitLabel->Caption()), "They're Done!", Patience);
 
     QVERIFY(Board().bStartSolve->Enabled());
-    Board().bStartSolve->Click();
-    const auto solutions = Solve(MaskOf(harness->Probe().AwayPattern()));
-    QVERIFY(solutions);
-    const auto fewest = std::find_if(solutions->Presses.begin(), solutions->Presses.end(),
-                                     [&](TMask presses) { return std::popcount(presses) == solutions->Fewest; });
-    for (int i = 0; i < CellCount; ++i)
-        if (*fewest & (TMask(1) << i))
-            ClickBottom(i / BoardSize, i % BoardSize);
+    ClickButton(Board().bStartSolve);
+    const std::optional<TCells> presses = FewestPressesFor(harness->Probe().AwayPattern());
+    QVERIFY(presses);
+    ClickEach(Board(), ClickBottom, *presses);
     QCOMPARE(harness->Probe().NumLit(), 0);
     if (boardFinishesFirst)
         QCOMPARE(Text(Board().NumLitLabel->Caption()), "Done!  Sending...");
@@ -175,7 +159,7 @@ void PartnerTest::wholeGames()
         partner = std::make_unique<PartnerProcess>(
             QStringList{"--connect", QString("127.0.0.1:%1").arg(harness->port)} + common);
         QTRY_COMPARE_WITH_TIMEOUT(Text(Board().StatusBar1->SimpleText()), "Connection Requested", Patience);
-        Board().bAccept->Click();
+        ClickButton(Board().bAccept);
         host = "127.0.0.1";
     } else {
         partner = std::make_unique<PartnerProcess>(QStringList{"--listen", "127.0.0.1:0"} + common);
@@ -185,7 +169,7 @@ void PartnerTest::wholeGames()
                                  Patience);
         host = "127.0.0.1:" + match.captured(1);
         Board().eHost->SetText(host.toStdString());
-        Board().bConnect->Click();
+        ClickButton(Board().bConnect);
         QTRY_COMPARE_WITH_TIMEOUT(Text(Board().StatusBar1->SimpleText()), "Connected to host", Patience);
     }
 
@@ -198,7 +182,7 @@ void PartnerTest::wholeGames()
         partnerTimes << Text(Board().AwayTimeLabel->Caption());
         if (game == 1) {
             // The player asks first, within the moment the partner takes before it asks.
-            Board().bPlayAgain->Click();
+            ClickButton(Board().bPlayAgain);
             QVERIFY(QStringList({"Waiting for Opponent", "New Game Started"})
                         .contains(Text(Board().AwayStatusLabel->Caption())));
             // The reset disables Play Again; the partner's next puzzle may follow at once.
@@ -206,7 +190,7 @@ void PartnerTest::wholeGames()
         } else if (game < Games) {
             // The partner asks first.
             QTRY_COMPARE_WITH_TIMEOUT(Text(Board().AwayStatusLabel->Caption()), "Wanna Play Again?", Patience);
-            Board().bPlayAgain->Click();
+            ClickButton(Board().bPlayAgain);
             QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "New Game Started");
         }
     }

@@ -1,73 +1,17 @@
 // Each kind of message in each phase of a game, a connection heard only once accepted, messages
 // cut by a receive, and a seeded random mix of clicks and peer bytes checked after every step.
-#include "support/BoardFixture.h"
-#include "support/BoardSocket.h"
+#include "support/BoardGame.h"
 
 #include <QRandomGenerator>
 
-#include <array>
-#include <bitset>
 #include <optional>
 #include <utility>
 
 namespace {
 
-// The pattern one press of (2, 2) makes: five lit cells, solved by one click on (2, 2).
-const QByteArray PressAtCentre = "OOOOO"
-                                 "OOXOO"
-                                 "OXXXO"
-                                 "OOXOO"
-                                 "OOOOO";
+const QByteArray PressAtCentre = PatternBytes(PressedOn(2, 2));
 // A pattern with the top-left cell alone lit.
 const QByteArray CornerOnly = "X" + QByteArray(24, 'O');
-
-enum class Phase { Building, Sent, Ready, Solving, Finished, Ended };
-
-// Cells a press at index toggles, as a 25-bit mask over the cell index.
-std::uint32_t PressMask(int index)
-{
-    const int x = index / BoardSize, y = index % BoardSize;
-    std::uint32_t mask = 1u << index;
-    if (x > 0)
-        mask |= 1u << CellIndex(x - 1, y);
-    if (x < BoardSize - 1)
-        mask |= 1u << CellIndex(x + 1, y);
-    if (y > 0)
-        mask |= 1u << CellIndex(x, y - 1);
-    if (y < BoardSize - 1)
-        mask |= 1u << CellIndex(x, y + 1);
-    return mask;
-}
-
-// The presses that darken lit (a 25-bit mask), by elimination over GF(2); none when no set does.
-std::optional<std::uint32_t> Solution(std::uint32_t lit)
-{
-    // Row r: the cells press r toggles (bits 0..24) and which presses were combined (bits 32..56).
-    std::array<std::uint64_t, CellCount> rows{};
-    for (int i = 0; i < CellCount; ++i)
-        rows[i] = PressMask(i) | (std::uint64_t{1} << (32 + i));
-    // The toggle relation is symmetric, so eliminating on the columns of cells gives the presses.
-    std::uint64_t target = lit;
-    int rank = 0;
-    for (int cell = 0; cell < CellCount; ++cell) {
-        int pivot = -1;
-        for (int r = rank; r < CellCount && pivot < 0; ++r)
-            if (rows[r] >> cell & 1)
-                pivot = r;
-        if (pivot < 0)
-            continue;
-        std::swap(rows[rank], rows[pivot]);
-        for (int r = 0; r < CellCount; ++r)
-            if (r != rank && (rows[r] >> cell & 1))
-                rows[r] ^= rows[rank];
-        if (target >> cell & 1)
-            target ^= rows[rank];
-        ++rank;
-    }
-    if ((target & 0x1FFFFFF) != 0)
-        return std::nullopt;
-    return std::uint32_t(target >> 32);
-}
 
 } // namespace
 
@@ -92,79 +36,24 @@ private slots:
 private:
     TGameBoard& Board() { return harness->Board(); }
     BoardProbe& Probe() { return harness->Probe(); }
-    void Send(const QByteArray& bytes);
-    void Click(TButton* button);
-    void ClickTop(int x, int y);
-    void ClickBottom(int x, int y);
-    void ReachPhase(Phase phase);
 
     std::unique_ptr<BoardHarness> harness;
-    std::unique_ptr<QTcpSocket> peer;
-    TDateTime now = 0.25;
+    std::unique_ptr<BoardGame> game;
 };
 
+// Games go as GamePlan has them: an all-dark own pattern, the peer's PressAtCentre, a solve of
+// 9.34 s and the peer's finish.
 void PhasesTest::init()
 {
     harness = std::make_unique<BoardHarness>();
-    now = 0.25;
-    SetTimeSource([this] { return now; });
-    harness->Create();
+    game = std::make_unique<BoardGame>(*harness);
+    harness->Build();
 }
 
 void PhasesTest::cleanup()
 {
-    peer.reset();
+    game.reset();
     harness.reset();
-}
-
-void PhasesTest::Send(const QByteArray& bytes)
-{
-    BoardHarness::SendFromPeer(*peer, bytes);
-    QVERIFY(Settle(harness->port, *peer));
-}
-
-void PhasesTest::Click(TButton* button)
-{
-    QTest::mouseClick(button->Widget(), Qt::LeftButton);
-}
-
-void PhasesTest::ClickTop(int x, int y)
-{
-    QTest::mouseClick(Board().Widget()->windowHandle(), Qt::LeftButton, {}, QPoint(48 * x + 20, 48 * y + 20));
-}
-
-void PhasesTest::ClickBottom(int x, int y)
-{
-    QTest::mouseClick(Board().Widget()->windowHandle(), Qt::LeftButton, {}, QPoint(48 * x + 20, 48 * y + 270));
-}
-
-// Plays the accepted game up to the phase: an all-dark own pattern, the peer's PressAtCentre,
-// a solve of 9.34 s and the peer's finish.
-void PhasesTest::ReachPhase(Phase phase)
-{
-    peer = harness->AcceptPeer();
-    QVERIFY(peer);
-    if (phase == Phase::Building)
-        return;
-    Click(Board().bSend);
-    QCOMPARE(BoardHarness::ReadPeer(*peer, 25), QByteArray(25, 'O'));
-    if (phase == Phase::Sent)
-        return;
-    Send(PressAtCentre);
-    QVERIFY(Board().bStartSolve->Enabled());
-    if (phase == Phase::Ready)
-        return;
-    Click(Board().bStartSolve);
-    QCOMPARE(Probe().Mode(), 2);
-    if (phase == Phase::Solving)
-        return;
-    now += 934 / 8'640'000.0;
-    ClickBottom(2, 2);
-    QCOMPARE(BoardHarness::ReadPeer(*peer, 5), QByteArray("DO934"));
-    if (phase == Phase::Finished)
-        return;
-    Send("DO502");
-    QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
 }
 
 void PhasesTest::messageInPhase_data()
@@ -238,9 +127,9 @@ void PhasesTest::messageInPhase()
 {
     QFETCH(Phase, phase);
     QFETCH(QByteArray, message);
-    ReachPhase(phase);
+    game->Reach(phase);
     const QByteArray file = harness->ReadFile("lumaduel.dat");
-    Send(message);
+    game->Send(message);
 
     QFETCH(int, numLit);
     QFETCH(bool, awayDone);
@@ -260,12 +149,8 @@ void PhasesTest::messageInPhase()
     if (phase == Phase::Ended)
         QCOMPARE(harness->ReadFile("lumaduel.dat"), file);
     // The grid being solved still shows what NumLit counts.
-    if (phase == Phase::Solving) {
-        int shown = 0;
-        for (TShape* cell : AwayShapes)
-            shown += cell->BrushColor() == LightColors[1];
-        QCOMPARE(shown, numLit);
-    }
+    if (phase == Phase::Solving)
+        QCOMPARE(Lights(ShownLights(AwayShapes)), numLit);
     QVERIFY(harness->messages.empty());
 }
 
@@ -279,21 +164,21 @@ void PhasesTest::puzzleHeldInEndedIsTheNextGames_data()
 void PhasesTest::puzzleHeldInEndedIsTheNextGames()
 {
     QFETCH(bool, peerAsksFirst);
-    ReachPhase(Phase::Ended);
+    game->Reach(Phase::Ended);
     if (peerAsksFirst) {
         // A peer that reset at once (it carried an earlier request over) sends on straight away.
-        Send("PLAYAGAIN" + CornerOnly);
+        game->Send("PLAYAGAIN" + CornerOnly);
         QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "Wanna Play Again?");
         QCOMPARE(Probe().NumLit(), 0);
-        Click(Board().bPlayAgain);
+        ClickButton(Board().bPlayAgain);
     } else {
-        Click(Board().bPlayAgain);
+        ClickButton(Board().bPlayAgain);
         QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "Waiting for Opponent");
-        Send(CornerOnly);
+        game->Send(CornerOnly);
         QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "Waiting for Opponent");
-        Send("PLAYAGAIN");
+        game->Send("PLAYAGAIN");
     }
-    QCOMPARE(BoardHarness::ReadPeer(*peer, 9), QByteArray("PLAYAGAIN"));
+    QCOMPARE(game->Receive(9), QByteArray("PLAYAGAIN"));
     QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "Opponent Ready!");
     QCOMPARE(Probe().AwayReady(), 1);
     QCOMPARE(Probe().NumLit(), 1);
@@ -301,26 +186,26 @@ void PhasesTest::puzzleHeldInEndedIsTheNextGames()
     QVERIFY(!Board().bStartSolve->Enabled());
 
     // The next game goes on with it: this player's pattern, then the solve.
-    ClickTop(0, 0);
-    ClickTop(1, 0);
-    ClickTop(0, 1);
-    Click(Board().bSend);
+    ClickTop(Board(), 0, 0);
+    ClickTop(Board(), 1, 0);
+    ClickTop(Board(), 0, 1);
+    ClickButton(Board().bSend);
     QVERIFY(Board().bStartSolve->Enabled());
-    Click(Board().bStartSolve);
+    ClickButton(Board().bStartSolve);
     QCOMPARE(AwayShapes[CellIndex(0, 0)]->BrushColor(), LightColors[1]);
     QCOMPARE(AwayShapes[CellIndex(1, 0)]->BrushColor(), LightColors[0]);
 }
 
 void PhasesTest::waitingConnectionIsHeardAtAccept()
 {
-    peer = harness->ConnectPeer();
-    QVERIFY(peer);
-    Send(CornerOnly + "PLAYAGAINDO12" + PressAtCentre.left(10));
+    game->peer = harness->ConnectPeer();
+    QVERIFY(game->peer);
+    game->Send(CornerOnly + "PLAYAGAINDO12" + PressAtCentre.left(10));
     QCOMPARE(Probe().AwayReady(), 0);
     QCOMPARE(Probe().AwayDone(), 0);
     QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "");
 
-    Click(Board().bAccept);
+    ClickButton(Board().bAccept);
     // In the order sent: the puzzle counts, the finish and the request do not (nothing sent
     // yet, no game ended), and the front of the second puzzle waits for its rest.
     QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "Opponent Ready!");
@@ -328,7 +213,7 @@ void PhasesTest::waitingConnectionIsHeardAtAccept()
     QCOMPARE(Probe().NumLit(), 1);
     QCOMPARE(Probe().AwayDone(), 0);
     QCOMPARE(Probe().AwayWantsReplay(), 0);
-    Send(PressAtCentre.mid(10));
+    game->Send(PressAtCentre.mid(10));
     QCOMPARE(Probe().NumLit(), 5);
 }
 
@@ -344,12 +229,12 @@ void PhasesTest::waitingConnectionsBytesGoWithIt()
     QFETCH(bool, replaced);
     // The accepted game is solving when a stranger connects and sends a finish: it waits
     // unheard, and the game goes on.
-    ReachPhase(Phase::Solving);
+    game->Reach(Phase::Solving);
     auto stranger = ConnectFrom("127.0.0.2", harness->port);
     QVERIFY(stranger);
     BoardHarness::SendFromPeer(*stranger, "DO1" + CornerOnly);
     QVERIFY(Settle(harness->port, *stranger));
-    QCOMPARE(peer->state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(game->peer->state(), QAbstractSocket::ConnectedState);
     QCOMPARE(Probe().AwayDone(), 0);
     QCOMPARE(Probe().NumLit(), 5);
     QCOMPARE(Probe().Mode(), 2);
@@ -358,14 +243,14 @@ void PhasesTest::waitingConnectionsBytesGoWithIt()
         auto third = ConnectFrom("127.0.0.3", harness->port);
         QVERIFY(third);
         QTRY_COMPARE(stranger->state(), QAbstractSocket::UnconnectedState);
-        Click(Board().bAccept);
+        ClickButton(Board().bAccept);
         QVERIFY(Settle(harness->port, *third));
     } else {
         stranger->disconnectFromHost();
         QTRY_COMPARE(Board().WaitingSock->State(), TSocketState::wsClosed);
-        Click(Board().bAccept);
+        ClickButton(Board().bAccept);
     }
-    QCOMPARE(peer->state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(game->peer->state(), QAbstractSocket::ConnectedState);
     QCOMPARE(Probe().AwayDone(), 0);
     QCOMPARE(Text(Board().NumLitLabel->Caption()), "0");
     QCOMPARE(Probe().NumGames(), 0);
@@ -386,11 +271,11 @@ void PhasesTest::messageCutByTheReceiveIsJoined_data()
 void PhasesTest::messageCutByTheReceiveIsJoined()
 {
     QFETCH(QByteArray, bytes);
-    ReachPhase(Phase::Ended);
-    Click(Board().bPlayAgain);
+    game->Reach(Phase::Ended);
+    ClickButton(Board().bPlayAgain);
     QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "Waiting for Opponent");
 
-    Send(bytes);
+    game->Send(bytes);
     QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "Opponent Ready!");
     QCOMPARE(Probe().NumLit(), 5);
     QCOMPARE(Probe().AwayPattern()[CellIndex(2, 2)], 1);
@@ -404,8 +289,7 @@ void PhasesTest::randomClicksAndPeerBytesKeepTheInvariants()
                                                                      : 20261222u;
     QRandomGenerator random(seed);
     constexpr int Steps = 4000;
-    peer = harness->AcceptPeer();
-    QVERIFY(peer);
+    game->Reach(Phase::Building);
 
     // Peer bytes come whole, split in two writes, or joined to the next message. A write stays
     // within one receive, and a finish is never cut, so that no time text is broken.
@@ -419,31 +303,29 @@ void PhasesTest::randomClicksAndPeerBytesKeepTheInvariants()
                 joined = bytes;
                 return;
             }
-            Send(bytes);
+            game->Send(bytes);
             return;
         case 1: {
             if (bytes.contains("DO")) {
-                Send(bytes);
+                game->Send(bytes);
                 return;
             }
             const int cut = random.bounded(bytes.size() + 1);
-            Send(bytes.left(cut));
-            Send(bytes.mid(cut));
+            game->Send(bytes.left(cut));
+            game->Send(bytes.mid(cut));
             return;
         }
         default:
-            Send(bytes);
+            game->Send(bytes);
         }
     };
     const auto randomPuzzle = [&] {
-        QByteArray pattern(25, 'O');
+        TCells pattern{};
         for (int presses = 1 + random.bounded(3); presses > 0; --presses) {
-            const std::uint32_t mask = PressMask(random.bounded(CellCount));
-            for (int k = 0; k < 25; ++k)
-                if (mask >> CellIndex(k % 5, k / 5) & 1)
-                    pattern[k] = pattern[k] == 'X' ? 'O' : 'X';
+            const int cell = random.bounded(CellCount);
+            pattern = Pressed(pattern, cell / BoardSize, cell % BoardSize);
         }
-        return pattern;
+        return PatternBytes(pattern);
     };
 
     int recordedInThisGame = 0;
@@ -452,32 +334,29 @@ void PhasesTest::randomClicksAndPeerBytesKeepTheInvariants()
         const int action = random.bounded(12);
         switch (action) {
         case 0:
-            ClickTop(random.bounded(5), random.bounded(5));
+            ClickTop(Board(), random.bounded(5), random.bounded(5));
             break;
         case 1:
-            Click(Board().bSend);
+            ClickButton(Board().bSend);
             break;
         case 2:
-            Click(Board().bStartSolve);
+            ClickButton(Board().bStartSolve);
             break;
         case 3:
-            Click(Board().bPlayAgain);
+            ClickButton(Board().bPlayAgain);
             break;
         case 4: {
             // A player who knows the answer clicks one cell of it.
-            std::uint32_t lit = 0;
-            for (int i = 0; i < CellCount; ++i)
-                lit |= std::uint32_t(AwayShapes[i]->BrushColor() == LightColors[1]) << i;
-            const auto presses = Solution(lit);
+            const std::optional<TCells> presses = FewestPressesFor(ShownLights(AwayShapes));
             int cell = random.bounded(CellCount);
-            if (presses && *presses != 0)
-                while (!(*presses >> cell & 1))
+            if (presses && *presses != TCells{})
+                while (!(*presses)[cell])
                     cell = (cell + 1) % CellCount;
-            ClickBottom(cell / 5, cell % 5);
+            ClickBottom(Board(), cell / 5, cell % 5);
             break;
         }
         case 5:
-            ClickBottom(random.bounded(5), random.bounded(5));
+            ClickBottom(Board(), random.bounded(5), random.bounded(5));
             break;
         case 6:
         case 7:
@@ -493,25 +372,21 @@ void PhasesTest::randomClicksAndPeerBytesKeepTheInvariants()
         default:
             // Garbage right after a finish would belong to its time text: it goes on its own.
             if (!joined.isEmpty())
-                Send(std::exchange(joined, QByteArray()));
+                game->Send(std::exchange(joined, QByteArray()));
             peerSends(QByteArray("zq#").left(1 + random.bounded(3)));
             break;
         }
-        now += random.bounded(1, 200) / 8'640'000.0;
-        QVERIFY(Settle(harness->port, *peer));
-        peer->readAll();
+        game->clock.Set(game->clock.Now() + random.bounded(1, 200) / HundredthsPerDay);
+        QVERIFY(Settle(harness->port, *game->peer));
+        game->peer->readAll();
 
         const char* broken = nullptr;
         const auto check = [&](bool holds, const char* what) {
             if (!holds && !broken)
                 broken = what;
         };
-        if (Probe().Mode() == 2) {
-            int shown = 0;
-            for (TShape* cell : AwayShapes)
-                shown += cell->BrushColor() == LightColors[1];
-            check(shown == Probe().NumLit(), "NumLit differs from the lit cells shown");
-        }
+        if (Probe().Mode() == 2)
+            check(Lights(ShownLights(AwayShapes)) == Probe().NumLit(), "NumLit differs from the lit cells shown");
         const bool ready = Probe().PatternSent() && Probe().AwayReady() && Probe().Mode() == 1 && !Probe().LocDone();
         check(!Board().bStartSolve->Enabled() || ready, "Start Solving enabled outside Ready");
         const int recorded = Probe().NumGames() - gamesBefore;

@@ -1,8 +1,5 @@
 // The score panel on a real board: its rows, colours, scrolling, showing and hiding.
-#include "support/BoardFixture.h"
-#include "support/BoardPlay.h"
-#include "support/Clock.h"
-#include "support/Patterns.h"
+#include "support/BoardGame.h"
 
 #include <QToolButton>
 
@@ -86,7 +83,7 @@ bool ScoresTest::CreateWith(const QList<Game>& games)
 
 void ScoresTest::ClickScores()
 {
-    QTest::mouseClick(harness->Board().bScores->Widget(), Qt::LeftButton);
+    ClickButton(harness->Board().bScores);
 }
 
 void ScoresTest::PressArrow(Qt::ArrowType arrow)
@@ -299,24 +296,14 @@ void ScoresTest::hidingAndShowingKeepsThePosition()
 
 void ScoresTest::gameRecordedWhileHiddenShowsLater()
 {
-    HandClock clock(0.5);
     if (!CreateWith(NumberedGames(3)))
         return;
-    TGameBoard& board = harness->Board();
     ClickScores();
     ClickScores();
 
     // A whole game against the peer while the panel is hidden: 10.99 s here, 20.99 s there.
-    const auto peer = harness->AcceptPeer();
-    QVERIFY(peer);
-    ClickButton(board.bSend);
-    BoardHarness::SendFromPeer(*peer, PatternBytes(PressedOn(2, 2)));
-    QTRY_VERIFY(board.bStartSolve->Enabled());
-    ClickButton(board.bStartSolve);
-    clock.Set(0.5 + 1099 / HundredthsPerDay);
-    ClickBottom(board, 2, 2);
-    BoardHarness::SendFromPeer(*peer, "DO2099");
-    QTRY_COMPARE(board.AwayStatusLabel->Caption(), String("Game Over"));
+    BoardGame game(*harness);
+    game.Reach(Phase::Ended, {.SolveHundredths = 1099, .PeerFinish = "DO2099"});
     QCOMPARE(harness->Probe().NumGames(), 4);
 
     QCOMPARE(Caption(LocScoreLabels[0]), LocText(0));

@@ -15,7 +15,7 @@ class WindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { harness = std::make_unique<BoardHarness>(); }
+    void init();
     void cleanup() { harness.reset(); }
 
     void startsEmptyAndUnconnected();
@@ -31,10 +31,14 @@ private:
     std::unique_ptr<BoardHarness> harness;
 };
 
+void WindowTest::init()
+{
+    harness = std::make_unique<BoardHarness>();
+    harness->Build();
+}
+
 void WindowTest::startsEmptyAndUnconnected()
 {
-    if (!harness->Build())
-        return;
     TGameBoard& board = harness->Board();
     QCOMPARE(board.Caption(), String("LumaDuel"));
     QCOMPARE(board.ClientWidth(), 329);
@@ -74,8 +78,6 @@ void WindowTest::startsEmptyAndUnconnected()
 
 void WindowTest::cellsAndIndicatorsStartAsDesigned()
 {
-    if (!harness->Build())
-        return;
     for (int x = 0; x < BoardSize; ++x)
         for (int y = 0; y < BoardSize; ++y) {
             const TShape* top = LocShapes[CellIndex(x, y)];
@@ -109,8 +111,6 @@ void WindowTest::cellsAndIndicatorsStartAsDesigned()
 
 void WindowTest::startWritesNoHistoryFile()
 {
-    if (!harness->Build())
-        return;
     QVERIFY(!QFile::exists(harness->FilePath("lumaduel.dat")));
 }
 
@@ -131,8 +131,6 @@ void WindowTest::releasesReachTheWindowInClientCoordinates()
 {
     QFETCH(int, button);
     QFETCH(QPoint, at);
-    if (!harness->Build())
-        return;
     TGameBoard& board = harness->Board();
     std::vector<Release> releases;
     board.OnMouseUp = [&](TObject* sender, TMouseButton pressed, TShiftState, int x, int y) {
@@ -152,8 +150,6 @@ void WindowTest::releasesReachTheWindowInClientCoordinates()
 
 void WindowTest::releaseOutsideTheWindowAfterPressInside()
 {
-    if (!harness->Build())
-        return;
     TGameBoard& board = harness->Board();
     std::vector<Release> releases;
     board.OnMouseUp = [&](TObject*, TMouseButton pressed, TShiftState, int x, int y) {
@@ -169,8 +165,6 @@ void WindowTest::releaseOutsideTheWindowAfterPressInside()
 
 void WindowTest::releaseOverAControlStaysWithTheControl()
 {
-    if (!harness->Build())
-        return;
     TGameBoard& board = harness->Board();
     int releases = 0;
     board.OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++releases; };
@@ -182,8 +176,6 @@ void WindowTest::releaseOverAControlStaysWithTheControl()
 
 void WindowTest::closingTheWindowDestroysTheBoard()
 {
-    if (!harness->Build())
-        return;
     harness->Destroy();
     QVERIFY(!QFile::exists(harness->FilePath("lumaduel.dat")));
 }

@@ -2,7 +2,6 @@
 // captured and a peer scripted by the test over loopback TCP.
 #pragma once
 
-#include "classes/Clock.h"
 #include "net/Ports.h"
 #include "support/Application.h"
 #include "support/Ports.h"
@@ -55,7 +54,8 @@ struct BoardProbe {
 
 // Builds the board in a fresh temporary directory on a port reserved for it, and takes it down
 // again with everything the board's module keeps between boards. The board's clock is the
-// one seam a test may replace (SetTimeSource), since no handler sets the time of day.
+// one seam a test may replace (HandClock, in support/Clock.h), since no handler sets the time
+// of day.
 class BoardHarness {
 public:
     BoardHarness()
@@ -68,7 +68,6 @@ public:
     ~BoardHarness()
     {
         board.reset();
-        SetTimeSource(nullptr);
         GamePort = DefaultGamePort;
     }
 

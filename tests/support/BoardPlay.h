@@ -1,35 +1,76 @@
-// A player's clicks on a board, through Qt's real input: buttons, and cells of either grid.
+// A player's clicks on a board, through Qt's real input: buttons, and cells of either grid; the
+// presses that solve a puzzle, and the lights a grid shows.
 #pragma once
 
+#include "puzzle/Solver.h"
 #include "window/GameBoard.h"
 #include "window/Geometry.h"
 
 #include <QtTest>
 
+#include <bit>
+#include <optional>
+
+// A left click in the middle of the button. Like a player's, it does nothing to a disabled one.
 inline void ClickButton(TButton* button)
 {
     QTest::mouseClick(button->Widget(), Qt::LeftButton);
 }
 
-// A click in the middle of cell (x, y) of the top board, where the player draws.
+// The middle of cell (x, y) of the top board, where the player draws, in client coordinates.
+constexpr QPoint TopCellCentre(int x, int y)
+{
+    return {CellPitch * x + CellSize / 2, CellPitch * y + CellSize / 2};
+}
+
+// The middle of cell (x, y) of the bottom board, where the player solves.
+constexpr QPoint BottomCellCentre(int x, int y)
+{
+    return {CellPitch * x + CellSize / 2, BottomBoardTop + CellPitch * y + CellSize / 2};
+}
+
 inline void ClickTop(TGameBoard& board, int x, int y)
 {
-    QTest::mouseClick(board.Widget()->windowHandle(), Qt::LeftButton, {},
-                      QPoint(CellPitch * x + CellSize / 2, CellPitch * y + CellSize / 2));
+    QTest::mouseClick(board.Widget()->windowHandle(), Qt::LeftButton, {}, TopCellCentre(x, y));
 }
 
-// A click in the middle of cell (x, y) of the bottom board, where the player solves.
 inline void ClickBottom(TGameBoard& board, int x, int y)
 {
-    QTest::mouseClick(board.Widget()->windowHandle(), Qt::LeftButton, {},
-                      QPoint(CellPitch * x + CellSize / 2, BottomBoardTop + CellPitch * y + CellSize / 2));
+    QTest::mouseClick(board.Widget()->windowHandle(), Qt::LeftButton, {}, BottomCellCentre(x, y));
 }
 
-// Draws the pattern on a dark top board, one click a lit cell.
-inline void Draw(TGameBoard& board, const TCells& cells)
+// One click on each cell that cells lights, column by column, with ClickTop or ClickBottom.
+inline void ClickEach(TGameBoard& board, void (*click)(TGameBoard&, int, int), const TCells& cells)
 {
     for (int x = 0; x < BoardSize; ++x)
         for (int y = 0; y < BoardSize; ++y)
             if (cells[CellIndex(x, y)])
-                ClickTop(board, x, y);
+                click(board, x, y);
+}
+
+// Draws the pattern on a dark top board.
+inline void Draw(TGameBoard& board, const TCells& cells)
+{
+    ClickEach(board, ClickTop, cells);
+}
+
+// The fewest presses that turn lit dark, as the cells to press; nothing when no presses do.
+inline std::optional<TCells> FewestPressesFor(const TCells& lit)
+{
+    const std::optional<TSolutions> solutions = Solve(MaskOf(lit));
+    if (!solutions)
+        return std::nullopt;
+    for (const TMask presses : solutions->Presses)
+        if (std::popcount(presses) == solutions->Fewest)
+            return CellsOf(presses);
+    return std::nullopt;
+}
+
+// The cells of a grid (LocShapes or AwayShapes) that show a light: 1 where the cell is lit.
+inline TCells ShownLights(TShape* const* shapes)
+{
+    TCells lights{};
+    for (int i = 0; i < CellCount; ++i)
+        lights[i] = shapes[i]->BrushColor() == LightColors[1] ? 1 : 0;
+    return lights;
 }

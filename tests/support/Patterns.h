@@ -50,6 +50,11 @@ inline int Lights(const TCells& cells)
     return count;
 }
 
+// Two patterns as the wire has them, written out: every cell dark, and the top-left corner with
+// the centre lit.
+const QByteArray AllUnlit(25, 'O');
+const QByteArray CornerAndCentre = "X" + QByteArray(11, 'O') + "X" + QByteArray(12, 'O');
+
 // The pattern as a peer sends it: row by row, "X" for a lit cell and "O" for a dark one.
 inline QByteArray PatternBytes(const TCells& cells)
 {

@@ -3,6 +3,7 @@
 
 #include "support/Patterns.h"
 #include "support/Ports.h"
+#include "window/Geometry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,31 +38,47 @@ bool Ping(const QString& display, quint64 window, int timeoutMs);
 // How long any wait may take on a loaded machine; every wait ends as soon as its condition holds.
 constexpr int Patience = 30000;
 
-// The board window, in its client coordinates.
+// The board window, in its client coordinates, as window/Geometry.h designs it.
 namespace Layout {
-constexpr QSize ClientSize(329, 536);
-constexpr QPoint DesignedPosition(278, 187);
-constexpr int ScorePanelWidth = 128;
+constexpr QRect Rect(const TBounds& bounds)
+{
+    return {bounds.Left, bounds.Top, bounds.Width, bounds.Height};
+}
 
-constexpr QRect Shape1(240, 8, 49, 95);
-constexpr QRect NotSolvableImg(232, 16, 65, 35);
-constexpr QRect SolvableImg(232, 56, 65, 35);
-constexpr QRect NumLitLabel(240, 288, 89, 13);
-constexpr QRect LocTimeLabel(240, 336, 89, 13);
-constexpr QRect AwayTimeLabel(240, 376, 89, 13);
-constexpr QRect StatusBar(0, 512, 329, 24);
-constexpr QRect bConnect(248, 486, 75, 25);
-constexpr QRect bSend(240, 112, 81, 25);
-constexpr QRect bAccept(248, 456, 75, 25);
-constexpr QRect bPlayAgain(240, 240, 81, 25);
-constexpr QRect bStartSolve(240, 200, 81, 25);
-constexpr QRect eHost(40, 488, 193, 21);
-constexpr QRect bScores(296, 8, 25, 33);
+// An auto-sized label is designed narrow and grows with its text, at most to the window's
+// right edge: a check for its text looks at all of that.
+constexpr QRect GrownLabel(const TBounds& bounds)
+{
+    return {bounds.Left, bounds.Top, WindowClientWidth - bounds.Left, bounds.Height};
+}
 
-constexpr int BoardSize = 5;
-constexpr int CellPitch = 48;
-constexpr int CellSize = 40;
-constexpr int BottomBoardTop = 250;
+constexpr QSize ClientSize(WindowClientWidth, WindowClientHeight);
+constexpr QPoint DesignedPosition(WindowLeft, WindowTop);
+using ::ScorePanelWidth;
+
+constexpr QRect HostLabel = Rect(HostLabelBounds);
+constexpr QRect AwayStatusLabel = Rect(AwayStatusLabelBounds);
+constexpr QRect Label1 = Rect(Label1Bounds);
+constexpr QRect Label3 = Rect(Label3Bounds);
+constexpr QRect Shape1 = Rect(Shape1Bounds);
+constexpr QRect NotSolvableImg = Rect(NotSolvableImgBounds);
+constexpr QRect SolvableImg = Rect(SolvableImgBounds);
+constexpr QRect NumLitLabel = GrownLabel(NumLitLabelBounds);
+constexpr QRect LocTimeLabel = GrownLabel(LocTimeLabelBounds);
+constexpr QRect AwayTimeLabel = GrownLabel(AwayTimeLabelBounds);
+constexpr QRect StatusBar = Rect(StatusBar1Bounds);
+constexpr QRect bConnect = Rect(bConnectBounds);
+constexpr QRect bSend = Rect(bSendBounds);
+constexpr QRect bAccept = Rect(bAcceptBounds);
+constexpr QRect bPlayAgain = Rect(bPlayAgainBounds);
+constexpr QRect bStartSolve = Rect(bStartSolveBounds);
+constexpr QRect eHost = Rect(eHostBounds);
+constexpr QRect bScores = Rect(bScoresBounds);
+
+using ::BoardSize;
+using ::BottomBoardTop;
+using ::CellPitch;
+using ::CellSize;
 
 inline QRect TopCell(int x, int y)
 {
@@ -74,7 +91,8 @@ inline QRect BottomCell(int x, int y)
 }
 
 // Score row i of the panel, which fills the ScorePanelWidth pixels right of the boards' column;
-// own times on the left, the opponent's on the right.
+// own times on the left, the opponent's on the right. Where a row lies in the panel is the score
+// panel's own (ScorePanel.cpp), not part of the window's geometry header.
 inline QRect LocScoreRow(int i)
 {
     return {ClientSize.width() + 8, 24 + 16 * i, 56, 13};

@@ -197,10 +197,10 @@ private slots:
     {
         QTest::addColumn<QRect>("bounds");
         QTest::addColumn<bool>("written");
-        QTest::newRow("HostLabel") << QRect(8, 492, 25, 13) << true;
-        QTest::newRow("Label1") << QRect(240, 320, 51, 13) << true;
-        QTest::newRow("Label3") << QRect(240, 360, 83, 13) << true;
-        QTest::newRow("AwayStatusLabel") << QRect(240, 152, 73, 33) << false;
+        QTest::newRow("HostLabel") << Layout::HostLabel << true;
+        QTest::newRow("Label1") << Layout::Label1 << true;
+        QTest::newRow("Label3") << Layout::Label3 << true;
+        QTest::newRow("AwayStatusLabel") << Layout::AwayStatusLabel << false;
         QTest::newRow("NumLitLabel") << Layout::NumLitLabel << false;
         QTest::newRow("LocTimeLabel") << Layout::LocTimeLabel << false;
         QTest::newRow("AwayTimeLabel") << Layout::AwayTimeLabel << false;

@@ -2,25 +2,9 @@
 #include "net/Messages.h"
 #include "net/Ports.h"
 #include "support/Patterns.h"
+#include "support/WireText.h"
 
 #include <QtTest>
-
-namespace {
-
-QByteArray Bytes(const String& text)
-{
-    return QByteArray(text.data(), qsizetype(text.size()));
-}
-
-String Text(const QByteArray& bytes)
-{
-    return String(bytes.constData(), std::size_t(bytes.size()));
-}
-
-const QByteArray AllUnlit(25, 'O');
-const QByteArray CornerAndCentre = "X" + QByteArray(11, 'O') + "X" + QByteArray(12, 'O');
-
-} // namespace
 
 class MessagesTest : public QObject {
     Q_OBJECT
@@ -33,8 +17,6 @@ private slots:
     void finishAndReplayTexts();
     void recognisesMessagesByTheirStart_data();
     void recognisesMessagesByTheirStart();
-    void splitsTextIntoMessages_data();
-    void splitsTextIntoMessages();
     void splitsHostAndPort_data();
     void splitsHostAndPort();
     void checksPortNumbers_data();
@@ -124,65 +106,6 @@ void MessagesTest::recognisesMessagesByTheirStart()
     QCOMPARE(IsFinishMessage(Text(text)), finish);
     QCOMPARE(IsReplayMessage(Text(text)), replay);
     QCOMPARE(IsPatternMessage(Text(text)), pattern);
-}
-
-void MessagesTest::splitsTextIntoMessages_data()
-{
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QByteArrayList>("messages");
-    QTest::addColumn<QByteArray>("left");
-
-    QTest::newRow("one pattern") << AllUnlit << QByteArrayList{AllUnlit} << QByteArray();
-    QTest::newRow("pattern, finish") << CornerAndCentre + "DO1205" << QByteArrayList{CornerAndCentre, "DO1205"}
-                                     << QByteArray();
-    QTest::newRow("finish, replay") << QByteArray("DO1205PLAYAGAIN") << QByteArrayList{"DO1205", "PLAYAGAIN"}
-                                    << QByteArray();
-    QTest::newRow("negative finish, replay") << QByteArray("DO-5PLAYAGAIN") << QByteArrayList{"DO-5", "PLAYAGAIN"}
-                                             << QByteArray();
-    QTest::newRow("finish, finish") << QByteArray("DO12DO034") << QByteArrayList{"DO12", "DO034"} << QByteArray();
-    QTest::newRow("finish, pattern") << "DO7" + AllUnlit << QByteArrayList{"DO7", AllUnlit} << QByteArray();
-    QTest::newRow("replay, replay") << QByteArray("PLAYAGAINPLAYAGAIN") << QByteArrayList{"PLAYAGAIN", "PLAYAGAIN"}
-                                    << QByteArray();
-    QTest::newRow("replay, front of a pattern") << QByteArray("PLAYAGAINXO") << QByteArrayList{"PLAYAGAIN"}
-                                                << QByteArray("XO");
-    QTest::newRow("two patterns") << AllUnlit + CornerAndCentre << QByteArrayList{AllUnlit, CornerAndCentre}
-                                  << QByteArray();
-    QTest::newRow("pattern, front of a pattern") << AllUnlit + "XX" << QByteArrayList{AllUnlit} << QByteArray("XX");
-    QTest::newRow("replay, front of a replay") << QByteArray("PLAYAGAINPLAY") << QByteArrayList{"PLAYAGAIN"}
-                                               << QByteArray("PLAY");
-    QTest::newRow("finish, front of a replay") << QByteArray("DO12PLA") << QByteArrayList{"DO12"} << QByteArray("PLA");
-    QTest::newRow("finish, front of a pattern") << QByteArray("DO12XXO") << QByteArrayList{"DO12"} << QByteArray("XXO");
-    QTest::newRow("replay, garbage") << QByteArray("PLAYAGAINzz") << QByteArrayList{"PLAYAGAIN", "zz"} << QByteArray();
-    QTest::newRow("finish without digits keeps the rest") << QByteArray("DOPLAYAGAIN") << QByteArrayList{"DOPLAYAGAIN"}
-                                                          << QByteArray();
-    QTest::newRow("finish with a sign only") << QByteArray("DO-PLAYAGAIN") << QByteArrayList{"DO-PLAYAGAIN"}
-                                             << QByteArray();
-    QTest::newRow("finish prefix alone") << QByteArray("DO") << QByteArrayList{"DO"} << QByteArray();
-    QTest::newRow("finish with a trailing blank") << QByteArray("DO42 ") << QByteArrayList{"DO42 "} << QByteArray();
-    QTest::newRow("finish with junk, then replay") << QByteArray("DO42xPLAYAGAIN") << QByteArrayList{"DO42xPLAYAGAIN"}
-                                                   << QByteArray();
-    QTest::newRow("finish, half a finish prefix") << QByteArray("DO12D") << QByteArrayList{"DO12D"} << QByteArray();
-    QTest::newRow("finish with a hexadecimal time") << QByteArray("DO0XB") << QByteArrayList{"DO0XB"} << QByteArray();
-    QTest::newRow("finish, PL that starts no replay") << QByteArray("DO12PLXY") << QByteArrayList{"DO12PLXY"}
-                                                      << QByteArray();
-    QTest::newRow("PL that is no replay") << QByteArray("PLEASE") << QByteArrayList{"PLEASE"} << QByteArray();
-    QTest::newRow("front of a replay") << QByteArray("PLAYAGAI") << QByteArrayList{} << QByteArray("PLAYAGAI");
-    QTest::newRow("front of a pattern") << QByteArray("XOX") << QByteArrayList{} << QByteArray("XOX");
-    QTest::newRow("short pattern with other bytes") << QByteArray("XOz") << QByteArrayList{"XOz"} << QByteArray();
-    QTest::newRow("garbage") << QByteArray("hello DO12") << QByteArrayList{"hello DO12"} << QByteArray();
-}
-
-void MessagesTest::splitsTextIntoMessages()
-{
-    QFETCH(QByteArray, text);
-    QFETCH(QByteArrayList, messages);
-    QFETCH(QByteArray, left);
-    String rest = Text(text);
-    QByteArrayList split;
-    for (const String& message : TakeMessages(rest))
-        split << Bytes(message);
-    QCOMPARE(split, messages);
-    QCOMPARE(Bytes(rest), left);
 }
 
 void MessagesTest::splitsHostAndPort_data()

@@ -1,77 +1,168 @@
-// The strict reading of what a board sends: whole messages, fronts that wait, and refusals.
+// The board's and the practice partner's readings of the same received text, side by side.
+#include "net/Messages.h"
 #include "partner/Reading.h"
+#include "support/Patterns.h"
+#include "support/WireText.h"
 
 #include <QtTest>
 
-Q_DECLARE_METATYPE(TPieceKind)
+namespace {
+
+// What the partner makes of what is left once it has taken the whole messages at the front.
+enum class Rest {
+    None,    // nothing is left
+    Waits,   // the front of a message, which waits for the bytes that follow
+    Refused, // nothing a board sends
+};
+
+const QByteArray PressAtCorner = "XXOOOXOOOOOOOOOOOOOOOOOOO";
+
+} // namespace
+
+Q_DECLARE_METATYPE(Rest)
 
 class ReadingTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void firstMessage_data();
-    void firstMessage();
+    void boardAndPartnerReadings_data();
+    void boardAndPartnerReadings();
 };
 
-void ReadingTest::firstMessage_data()
+void ReadingTest::boardAndPartnerReadings_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<TPieceKind>("kind");
-    QTest::addColumn<int>("length");
-    QTest::addColumn<int>("hundredths");
+    QTest::addColumn<QByteArrayList>("boardTakes");
+    QTest::addColumn<QByteArray>("boardKeeps");
+    QTest::addColumn<QByteArrayList>("partnerTakes");
+    QTest::addColumn<Rest>("partnerRest");
 
-    const QByteArray corner = "XXOOOXOOOOOOOOOOOOOOOOOOO";
-    const auto row = [](const char* name, const QByteArray& text, TPieceKind kind, int length = 0, int value = 0) {
-        QTest::newRow(name) << text << kind << length << value;
+    const auto row = [](const char* name, const QByteArray& text, const QByteArrayList& boardTakes,
+                        const QByteArray& boardKeeps, const QByteArrayList& partnerTakes, Rest partnerRest) {
+        QTest::newRow(name) << text << boardTakes << boardKeeps << partnerTakes << partnerRest;
     };
-    row("a pattern", corner, TPieceKind::Pattern, 25);
-    row("a pattern and the next", corner + "DO5", TPieceKind::Pattern, 25);
-    row("the front of a pattern", corner.left(24), TPieceKind::Unfinished);
-    row("a pattern with another mark", "XXOOx", TPieceKind::Invalid);
-    row("a lower-case pattern", "xxooo", TPieceKind::Invalid);
-    row("the replay", "PLAYAGAIN", TPieceKind::Replay, 9);
-    row("the replay and a pattern", "PLAYAGAIN" + corner, TPieceKind::Replay, 9);
-    row("the front of the replay", "PLAYA", TPieceKind::Unfinished);
-    row("a replay misspelt", "PLAYAGIAN", TPieceKind::Invalid);
-    row("a finish", "DO1205", TPieceKind::Finish, 6, 1205);
-    row("a finish of no time", "DO0", TPieceKind::Finish, 3, 0);
-    row("a negative finish", "DO-7", TPieceKind::Finish, 4, -7);
-    row("the lowest finish", "DO-2147483648", TPieceKind::Finish, 13, -2147483647 - 1);
-    row("a finish and the replay", "DO934PLAYAGAIN", TPieceKind::Finish, 5, 934);
-    row("a finish and a pattern", "DO934" + corner, TPieceKind::Finish, 5, 934);
-    row("D alone", "D", TPieceKind::Unfinished);
-    row("DO alone", "DO", TPieceKind::Unfinished);
-    row("DO and a minus", "DO-", TPieceKind::Unfinished);
-    row("a finish without digits before another", "DOPLAYAGAIN", TPieceKind::Invalid);
-    row("a finish with a blank", "DO42 ", TPieceKind::Invalid);
-    // The X may start a pattern: the finish ends before it, and what follows is read on its own.
-    row("a finish and letters", "DO0XB", TPieceKind::Finish, 3, 0);
-    row("a finish with letters", "DO12x", TPieceKind::Invalid);
-    row("a finish with leading zeros", "DO0042", TPieceKind::Invalid);
-    row("a finish of minus zero", "DO-0", TPieceKind::Invalid);
-    row("a finish with a plus", "DO+5", TPieceKind::Invalid);
-    row("a finish past 32 bits", "DO2147483648", TPieceKind::Invalid);
-    row("a finish in hexadecimal", "DO$10", TPieceKind::Invalid);
-    row("DX", "DX", TPieceKind::Invalid);
-    row("a NUL", QByteArray(1, '\0'), TPieceKind::Invalid);
-    row("text", "HELLO", TPieceKind::Invalid);
+    // The board reads as every copy of LumaDuel does: it takes each message that has begun, keeps
+    // only the front of a pattern or of the replay for the next receive, and ignores later, by
+    // message and phase, what it cannot use. The partner takes only what a board sends, written
+    // as a board writes it, and refuses anything else.
+
+    // Whole messages, read alike.
+    row("one pattern", AllUnlit, {AllUnlit}, "", {AllUnlit}, Rest::None);
+    row("a pattern", PressAtCorner, {PressAtCorner}, "", {PressAtCorner}, Rest::None);
+    row("two patterns", AllUnlit + CornerAndCentre, {AllUnlit, CornerAndCentre}, "", {AllUnlit, CornerAndCentre},
+        Rest::None);
+    row("pattern, finish", CornerAndCentre + "DO1205", {CornerAndCentre, "DO1205"}, "", {CornerAndCentre, "DO1205"},
+        Rest::None);
+    row("a pattern and the next", PressAtCorner + "DO5", {PressAtCorner, "DO5"}, "", {PressAtCorner, "DO5"},
+        Rest::None);
+    row("the replay", "PLAYAGAIN", {"PLAYAGAIN"}, "", {"PLAYAGAIN"}, Rest::None);
+    row("replay, replay", "PLAYAGAINPLAYAGAIN", {"PLAYAGAIN", "PLAYAGAIN"}, "", {"PLAYAGAIN", "PLAYAGAIN"},
+        Rest::None);
+    row("the replay and a pattern", "PLAYAGAIN" + PressAtCorner, {"PLAYAGAIN", PressAtCorner}, "",
+        {"PLAYAGAIN", PressAtCorner}, Rest::None);
+    row("a finish", "DO1205", {"DO1205"}, "", {"DO1205"}, Rest::None);
+    row("a finish of no time", "DO0", {"DO0"}, "", {"DO0"}, Rest::None);
+    row("a negative finish", "DO-7", {"DO-7"}, "", {"DO-7"}, Rest::None);
+    row("the lowest finish", "DO-2147483648", {"DO-2147483648"}, "", {"DO-2147483648"}, Rest::None);
+    row("finish, replay", "DO1205PLAYAGAIN", {"DO1205", "PLAYAGAIN"}, "", {"DO1205", "PLAYAGAIN"}, Rest::None);
+    row("a finish and the replay", "DO934PLAYAGAIN", {"DO934", "PLAYAGAIN"}, "", {"DO934", "PLAYAGAIN"},
+        Rest::None);
+    row("negative finish, replay", "DO-5PLAYAGAIN", {"DO-5", "PLAYAGAIN"}, "", {"DO-5", "PLAYAGAIN"}, Rest::None);
+    row("finish, pattern", "DO7" + AllUnlit, {"DO7", AllUnlit}, "", {"DO7", AllUnlit}, Rest::None);
+    row("a finish and a pattern", "DO934" + PressAtCorner, {"DO934", PressAtCorner}, "", {"DO934", PressAtCorner},
+        Rest::None);
+
+    // The front of a pattern or of the replay: both wait for the rest.
+    row("front of a pattern", "XOX", {}, "XOX", {}, Rest::Waits);
+    row("the front of a pattern", PressAtCorner.left(24), {}, PressAtCorner.left(24), {}, Rest::Waits);
+    row("pattern, front of a pattern", AllUnlit + "XX", {AllUnlit}, "XX", {AllUnlit}, Rest::Waits);
+    row("replay, front of a pattern", "PLAYAGAINXO", {"PLAYAGAIN"}, "XO", {"PLAYAGAIN"}, Rest::Waits);
+    row("front of a replay", "PLAYAGAI", {}, "PLAYAGAI", {}, Rest::Waits);
+    row("the front of the replay", "PLAYA", {}, "PLAYA", {}, Rest::Waits);
+    row("replay, front of a replay", "PLAYAGAINPLAY", {"PLAYAGAIN"}, "PLAY", {"PLAYAGAIN"}, Rest::Waits);
+    row("finish, front of a replay", "DO12PLA", {"DO12"}, "PLA", {"DO12"}, Rest::Waits);
+    row("finish, front of a pattern", "DO12XXO", {"DO12"}, "XXO", {"DO12"}, Rest::Waits);
+
+    // The front of a finish: the board takes it as it is, the partner waits for its digits.
+    row("D alone", "D", {"D"}, "", {}, Rest::Waits);
+    row("finish prefix alone", "DO", {"DO"}, "", {}, Rest::Waits);
+    row("DO and a minus", "DO-", {"DO-"}, "", {}, Rest::Waits);
+    row("finish, half a finish prefix", "DO12D", {"DO12D"}, "", {"DO12"}, Rest::Waits);
+
+    // A finish that does not end where a message starts: the board takes the rest of the text
+    // as its time, the partner refuses it.
+    row("finish without digits keeps the rest", "DOPLAYAGAIN", {"DOPLAYAGAIN"}, "", {}, Rest::Refused);
+    row("finish with a sign only", "DO-PLAYAGAIN", {"DO-PLAYAGAIN"}, "", {}, Rest::Refused);
+    row("finish with a trailing blank", "DO42 ", {"DO42 "}, "", {}, Rest::Refused);
+    row("a finish with letters", "DO12x", {"DO12x"}, "", {}, Rest::Refused);
+    row("finish with junk, then replay", "DO42xPLAYAGAIN", {"DO42xPLAYAGAIN"}, "", {}, Rest::Refused);
+    row("a finish in hexadecimal", "DO$10", {"DO$10"}, "", {}, Rest::Refused);
+    row("a finish with a plus", "DO+5", {"DO+5"}, "", {}, Rest::Refused);
+    // The partner's finish ends before a letter that starts a message, and reads on from there.
+    row("finish with a hexadecimal time", "DO0XB", {"DO0XB"}, "", {"DO0"}, Rest::Refused);
+    row("finish, PL that starts no replay", "DO12PLXY", {"DO12PLXY"}, "", {"DO12"}, Rest::Refused);
+
+    // A finish whose time no board writes: the board takes it, the partner refuses it.
+    row("a finish with leading zeros", "DO0042", {"DO0042"}, "", {}, Rest::Refused);
+    row("finish, finish", "DO12DO034", {"DO12", "DO034"}, "", {"DO12"}, Rest::Refused);
+    row("a finish of minus zero", "DO-0", {"DO-0"}, "", {}, Rest::Refused);
+    row("a finish past 32 bits", "DO2147483648", {"DO2147483648"}, "", {}, Rest::Refused);
+
+    // Text that starts no message, or a pattern or replay gone wrong: the board takes it as one
+    // text, the partner refuses it.
+    row("a pattern with another mark", "XXOOx", {"XXOOx"}, "", {}, Rest::Refused);
+    row("short pattern with other bytes", "XOz", {"XOz"}, "", {}, Rest::Refused);
+    row("a lower-case pattern", "xxooo", {"xxooo"}, "", {}, Rest::Refused);
+    row("a replay misspelt", "PLAYAGIAN", {"PLAYAGIAN"}, "", {}, Rest::Refused);
+    row("PL that is no replay", "PLEASE", {"PLEASE"}, "", {}, Rest::Refused);
+    row("replay, garbage", "PLAYAGAINzz", {"PLAYAGAIN", "zz"}, "", {"PLAYAGAIN"}, Rest::Refused);
+    row("DX", "DX", {"DX"}, "", {}, Rest::Refused);
+    row("a NUL", QByteArray(1, '\0'), {QByteArray(1, '\0')}, "", {}, Rest::Refused);
+    row("text", "HELLO", {"HELLO"}, "", {}, Rest::Refused);
+    row("garbage", "hello DO12", {"hello DO12"}, "", {}, Rest::Refused);
 }
 
-void ReadingTest::firstMessage()
+void ReadingTest::boardAndPartnerReadings()
 {
     QFETCH(QByteArray, text);
-    QFETCH(TPieceKind, kind);
-    QFETCH(int, length);
-    QFETCH(int, hundredths);
-    const TPiece piece = FirstMessage(text.toStdString());
-    QCOMPARE(piece.Kind, kind);
-    if (kind == TPieceKind::Invalid || kind == TPieceKind::Unfinished)
-        return;
-    QCOMPARE(int(piece.Length), length);
-    if (kind == TPieceKind::Finish)
-        QCOMPARE(piece.Hundredths, hundredths);
-    if (kind == TPieceKind::Pattern)
-        QCOMPARE(piece.Lit, CellBit(0, 0) | CellBit(1, 0) | CellBit(0, 1));
+    QFETCH(QByteArrayList, boardTakes);
+    QFETCH(QByteArray, boardKeeps);
+    QFETCH(QByteArrayList, partnerTakes);
+    QFETCH(Rest, partnerRest);
+
+    String kept = Text(text);
+    QByteArrayList taken;
+    for (const String& message : TakeMessages(kept))
+        taken << Bytes(message);
+    QCOMPARE(taken, boardTakes);
+    QCOMPARE(Bytes(kept), boardKeeps);
+
+    // The partner reads the message at the front, takes it and reads on, as it does with what
+    // comes in. What it made of each message it took, written as a board writes it, is the
+    // message again.
+    String unread = Text(text);
+    TPiece piece{TPieceKind::Invalid};
+    taken.clear();
+    while (!unread.empty()) {
+        piece = FirstMessage(unread);
+        if (piece.Kind == TPieceKind::Unfinished || piece.Kind == TPieceKind::Invalid)
+            break;
+        QVERIFY(piece.Length > 0 && piece.Length <= unread.size());
+        const QByteArray message = Bytes(unread.substr(0, piece.Length));
+        if (piece.Kind == TPieceKind::Pattern)
+            QCOMPARE(message, PatternBytes(CellsOf(piece.Lit)));
+        else if (piece.Kind == TPieceKind::Replay)
+            QCOMPARE(message, QByteArray("PLAYAGAIN"));
+        else
+            QCOMPARE(message, "DO" + QByteArray::number(piece.Hundredths));
+        taken << message;
+        unread.erase(0, piece.Length);
+    }
+    QCOMPARE(taken, partnerTakes);
+    const Rest rest = unread.empty()                           ? Rest::None
+                      : piece.Kind == TPieceKind::Unfinished ? Rest::Waits
+                                                             : Rest::Refused;
+    QCOMPARE(rest, partnerRest);
 }
 
 QTEST_APPLESS_MAIN(ReadingTest)
