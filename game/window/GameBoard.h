@@ -12,11 +12,14 @@
 #include "match/Match.h"
 #include "puzzle/Grid.h"
 #include "puzzle/SolveBoard.h"
+#include "records/HistoryFile.h"
 #include "records/Results.h"
 #include "sockets/WSocket.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class TGameBoard : public TForm {
 public:
@@ -112,6 +115,8 @@ private:
     // ShowHosts puts into the host box once the window is built.
     TStringList LoadHistory();
     void ShowHosts(const TStringList& hosts);
+    THistory OwnHistory() const;
+    THistory HistoryToSave(const std::optional<String>& onDisk) const;
     void CreateScoreLabels();
     void ShowScores();
 
@@ -148,6 +153,10 @@ private:
     // as it was read.
     TResults Results;
     TStringList SpareLines;
+    // What this copy added since its last save, which the next save adds to what the file
+    // holds then: the newest games of Results, and the hosts remembered, oldest first.
+    std::int32_t UnsavedGames = 0;
+    std::vector<String> UnsavedHosts;
 
     // Tests look at the private state through this.
     friend struct BoardProbe;

@@ -4,7 +4,9 @@
 #include "forms/Application.h"
 #include "records/HistoryFile.h"
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,19 +37,58 @@ TStringList TGameBoard::LoadHistory()
     return std::move(history.Hosts);
 }
 
+// Puts the hosts in the host box's list, where they differ from what it lists; the typed
+// text stays as it is.
 void TGameBoard::ShowHosts(const TStringList& hosts)
 {
+    TComboItems& items = eHost->Items();
+    bool same = items.Count() == hosts.Count();
+    for (int i = 0; same && i < hosts.Count(); ++i)
+        same = items.Strings(i) == hosts.Strings(i);
+    if (same)
+        return;
+    const String typed = eHost->Text();
+    while (items.Count() > 0)
+        items.Delete(items.Count() - 1);
     for (int i = 0; i < hosts.Count(); ++i)
-        eHost->Items().Add(hosts.Strings(i));
+        items.Add(hosts.Strings(i));
+    eHost->SetText(typed);
+}
+
+// What this copy would write if the file held only what it knows itself.
+THistory TGameBoard::OwnHistory() const
+{
+    return {{eHost->Items().Count(), Results.Count(), SpareLines.Count()}, HostLines(eHost->Items()), Results,
+            SpareLines};
+}
+
+// What the save writes: the file as it is now, which another copy may have written since this
+// one's last save, with the games and hosts this copy added since then. A file that no longer
+// reads as a history is written over with what this copy holds, as every save once did.
+THistory TGameBoard::HistoryToSave(const std::optional<String>& onDisk) const
+{
+    if (onDisk) {
+        std::vector<TResult> games;
+        for (std::int32_t i = UnsavedGames - 1; i >= 0; --i)
+            games.push_back(Results.AtLine(LinesPerGame * i));
+        try {
+            return MergeHistory(ReadHistory(*onDisk), games, UnsavedHosts);
+        } catch (const Exception&) {
+        }
+    }
+    return OwnHistory();
 }
 
 void TGameBoard::SaveHistory()
 {
     NumHosts = eHost->Items().Count();
     NumSpare = SpareLines.Count();
+    std::optional<THistory> saved;
     try {
-        SaveTextFile(HistoryFileName, HistoryText({NumHosts, Results.Count(), NumSpare}, HostLines(eHost->Items()),
-                                                  Results, SpareLines));
+        UpdateTextFile(HistoryFileName, HistoryFileLimit, [&](const std::optional<String>& onDisk) {
+            saved = HistoryToSave(onDisk);
+            return HistoryText(saved->Counters, saved->Hosts, saved->Results, saved->Spare);
+        });
         SaveFailure.clear();
     } catch (const Exception& error) {
         // Play goes on without the file. The player is told once, after the handler that saved
@@ -57,7 +98,16 @@ void TGameBoard::SaveHistory()
             return;
         SaveFailure = SaveFailedText(error.Message(), HistoryFileName);
         SaveFailedTimer->SetEnabled(true);
+        return;
     }
+    // Memory holds what the file holds now, the other copies' games and hosts included.
+    NumHosts = saved->Counters.NumHosts;
+    NumSpare = saved->Counters.NumSpare;
+    Results = std::move(saved->Results);
+    SpareLines = std::move(saved->Spare);
+    ShowHosts(saved->Hosts);
+    UnsavedGames = 0;
+    UnsavedHosts.clear();
 }
 
 void TGameBoard::SaveFailedTimerTimer(TObject*)
@@ -71,10 +121,10 @@ void TGameBoard::RememberHost(String host)
     host = HostEntry(host);
     if (host.empty())
         return;
-    if (eHost->Items().IndexOf(host) >= 0)
+    TStringList hosts = HostLines(eHost->Items());
+    if (!AddRecentHost(hosts, host))
         return;
-    eHost->Items().Insert(0, host);
-    if (eHost->Items().Count() > MaxNewHosts)
-        eHost->Items().Delete(MaxNewHosts);
+    ShowHosts(hosts);
+    UnsavedHosts.push_back(host);
     SaveHistory();
 }

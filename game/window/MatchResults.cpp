@@ -31,6 +31,7 @@ void TGameBoard::FinishGame()
     const std::int32_t a = StrToInt(AwayTime);
     AwayTimeLabel->SetCaption(FinalTimeText(a));
     Results.AddNewest({IntToStr(h), AwayTime});
+    ++UnsavedGames;
     SaveHistory();
     ShowScores();
     bPlayAgain->SetEnabled(true);

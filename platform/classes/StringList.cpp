@@ -347,15 +347,25 @@ String ReadTextFile(const String& fileName, std::size_t limit)
     return content;
 }
 
-void SaveTextFile(const String& fileName, const String& content)
+namespace {
+
+// Takes the lock that saves into the file's directory hold, for as long as it lives; a killed
+// save lets go of it too.
+class TSaveLock {
+public:
+    explicit TSaveLock(const String& fileName) : directory(OpenDirectoryOf(fileName))
+    {
+        if (directory.fd >= 0)
+            ::flock(directory.fd, LOCK_EX);
+    }
+
+private:
+    TDescriptor directory;
+};
+
+// Puts content in place of the file, under the save lock.
+void ReplaceFile(const String& fileName, const String& content)
 {
-    // Rewriting what is there already would only wear the disk (and wait for its sync).
-    if (FileHolds(fileName, content))
-        return;
-    // Held until the temporary file is renamed or removed; a killed save lets go of it too.
-    const TDescriptor directory(OpenDirectoryOf(fileName));
-    if (directory.fd >= 0)
-        ::flock(directory.fd, LOCK_EX);
     const String target = SaveTarget(fileName);
     struct stat old {};
     const bool replacing = ::stat(target.c_str(), &old) == 0;
@@ -372,6 +382,29 @@ void SaveTextFile(const String& fileName, const String& content)
         throw Exception("Stream write error");
     if (!file.Replace(target))
         throw Exception("Cannot create file " + fileName);
+}
+
+} // namespace
+
+void SaveTextFile(const String& fileName, const String& content)
+{
+    // Rewriting what is there already would only wear the disk (and wait for its sync).
+    if (FileHolds(fileName, content))
+        return;
+    const TSaveLock lock(fileName);
+    ReplaceFile(fileName, content);
+}
+
+void UpdateTextFile(const String& fileName, std::size_t limit,
+                    const std::function<String(const std::optional<String>& current)>& update)
+{
+    const TSaveLock lock(fileName);
+    std::optional<String> current;
+    if (FileExists(fileName))
+        current = ReadTextFile(fileName, limit);
+    const String content = update(current);
+    if (current != content)
+        ReplaceFile(fileName, content);
 }
 
 void RemoveSaveLeftovers(const String& fileName)

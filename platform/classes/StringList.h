@@ -4,6 +4,8 @@
 #include "SysUtils.h"
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -74,6 +76,12 @@ String ReadTextFile(const String& fileName, std::size_t limit);
 // Saves into the same directory hold its lock, so that RemoveSaveLeftovers can tell that none
 // is under way.
 void SaveTextFile(const String& fileName, const String& content);
+// Saves what update makes of the file's content as it is now (none when there is no file),
+// holding the save lock from the reading to the writing, so that copies that save into the
+// same file one after the other each see what the other wrote. Reads as ReadTextFile does,
+// at most limit bytes, and writes as SaveTextFile does, with the same errors.
+void UpdateTextFile(const String& fileName, std::size_t limit,
+                    const std::function<String(const std::optional<String>& current)>& update);
 // Removes the temporary files that saves killed before they finished left beside the file:
 // the file's name followed by ".unfinished-save-" and 16 hexadecimal digits, and nothing else.
 // Does nothing while any save into that directory is under way.
