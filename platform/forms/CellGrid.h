@@ -1,7 +1,7 @@
 // TCellGrid: the keyboard cursor and screen-reader face of a board of cells that a form draws.
 #pragma once
 
-#include "Component.h"
+#include "Control.h"
 
 #include <vector>
 

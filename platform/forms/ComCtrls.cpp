@@ -2,7 +2,7 @@
 #include "ComCtrls.h"
 
 #include "Accessible.h"
-#include "Application.h"
+#include "classes/CoreApplication.h"
 #include "Widgets.h"
 
 #include <QHelpEvent>
@@ -40,7 +40,7 @@ protected:
         if (event->type() != QEvent::ToolTip)
             return TGraphicWidget::event(event);
         String text;
-        Application->Guard(TEventSource::Input, [&] { text = bar->Hint(); });
+        CoreApplication->Guard(TEventSource::Input, [&] { text = bar->Hint(); });
         const QString hint = ToQString(text);
         if (hint.isEmpty())
             QToolTip::hideText();
@@ -120,5 +120,5 @@ void TUpDown::Press(TUDBtnType button)
     position = moved;
     NotifyAccessibleValue(Widget());
     if (OnClick)
-        Application->Guard(TEventSource::Input, [this, button] { OnClick(this, button); });
+        CoreApplication->Guard(TEventSource::Input, [this, button] { OnClick(this, button); });
 }

@@ -1,7 +1,7 @@
 // TStatusBar (one simple text) and TUpDown (a pair of arrows moving a 16-bit position).
 #pragma once
 
-#include "Component.h"
+#include "Control.h"
 #include "classes/SysUtils.h"
 
 #include <cstdint>

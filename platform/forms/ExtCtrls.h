@@ -1,12 +1,10 @@
-// TShape (rectangle or circle with brush and pen) and TTimer.
+// TShape: a rectangle or circle with brush and pen.
 #pragma once
 
-#include "Component.h"
+#include "Control.h"
 #include "classes/SysUtils.h"
 
 #include <functional>
-
-class QTimer;
 
 class TShape : public TControl {
 public:
@@ -40,25 +38,4 @@ private:
     String hint;
 
     friend class TShapeWidget;
-};
-
-class TTimer : public TComponent {
-public:
-    explicit TTimer(TComponent* owner);
-    ~TTimer() override;
-
-    int Interval() const { return interval; }
-    void SetInterval(int milliseconds);
-    bool Enabled() const { return enabled; }
-    // Raises EOutOfResources "Not enough timers available" when the system has no timer to give.
-    void SetEnabled(bool value);
-
-    std::function<void(TObject* sender)> OnTimer;
-
-private:
-    void Update();
-
-    QTimer* timer;
-    int interval = 1000;
-    bool enabled = true;
 };

@@ -1,7 +1,7 @@
 // TForm on a top-level QWidget.
 #include "Form.h"
 
-#include "Application.h"
+#include "classes/CoreApplication.h"
 #include "StdCtrls.h"
 #include "Widgets.h"
 
@@ -206,5 +206,5 @@ void TForm::Show()
 void TForm::ReleaseMouse(TMouseButton button, TShiftState shift, int x, int y)
 {
     if (OnMouseUp)
-        Application->Guard(TEventSource::Input, [&] { OnMouseUp(this, button, shift, x, y); });
+        CoreApplication->Guard(TEventSource::Input, [&] { OnMouseUp(this, button, shift, x, y); });
 }

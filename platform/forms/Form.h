@@ -1,7 +1,7 @@
 // TForm: a top-level window with its client area, mouse-release and destroy events.
 #pragma once
 
-#include "Component.h"
+#include "Control.h"
 #include "classes/SysUtils.h"
 
 #include <functional>

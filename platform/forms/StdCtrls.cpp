@@ -3,7 +3,7 @@
 #include "StdCtrls.h"
 
 #include "Accessible.h"
-#include "Application.h"
+#include "classes/CoreApplication.h"
 #include "classes/Lists.h"
 #include "Widgets.h"
 
@@ -119,7 +119,7 @@ TButton::TButton(TComponent* owner) : TControl(owner, new TButtonWidget)
     Widget()->setFocusPolicy(Qt::TabFocus);
     QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked, [this] {
         if (OnClick)
-            Application->Guard(TEventSource::Input, [this] { OnClick(this); });
+            CoreApplication->Guard(TEventSource::Input, [this] { OnClick(this); });
     });
 }
 

@@ -1,7 +1,7 @@
 // TLabel, TButton, TComboBox with its item list, and TGroupBox.
 #pragma once
 
-#include "Component.h"
+#include "Control.h"
 #include "classes/SysUtils.h"
 
 #include <functional>

@@ -1,42 +1,11 @@
-// Ownership of components, and bounds, parent and alignment of controls.
-#include "Component.h"
+// Bounds, parent and alignment of controls.
+#include "Control.h"
 
 #include "Widgets.h"
 
 #include <QWidget>
 
 #include <algorithm>
-
-TComponent::TComponent(TComponent* owner) : owner(owner)
-{
-    if (owner)
-        owner->components.push_back(this);
-}
-
-TComponent::~TComponent()
-{
-    destroying = true;
-    DestroyComponents();
-    if (owner && !owner->destroying)
-        std::erase(owner->components, this);
-}
-
-bool TComponent::Destroying() const
-{
-    for (const TComponent* c = this; c; c = c->owner)
-        if (c->destroying)
-            return true;
-    return false;
-}
-
-void TComponent::DestroyComponents()
-{
-    while (!components.empty()) {
-        TComponent* last = components.back();
-        components.pop_back();
-        delete last;
-    }
-}
 
 namespace {
 

@@ -1,39 +1,13 @@
-// TObject, TComponent (ownership) and TControl (a visible control with bounds and a parent).
+// TControl: a visible control with bounds and a parent, on a Qt widget.
 #pragma once
 
 #include "Graphics.h"
+#include "classes/Component.h"
 #include "classes/SysUtils.h"
 
 #include <vector>
 
 class QWidget;
-
-class TObject {
-public:
-    virtual ~TObject() = default;
-};
-
-// A component is freed by its owner, newest first, when the owner is freed.
-class TComponent : public TObject {
-public:
-    explicit TComponent(TComponent* owner);
-    ~TComponent() override;
-    TComponent(const TComponent&) = delete;
-    TComponent& operator=(const TComponent&) = delete;
-
-    TComponent* Owner() const { return owner; }
-    // True while this component or one of its owners is being destroyed.
-    bool Destroying() const;
-
-protected:
-    void BeginDestroy() { destroying = true; }
-    void DestroyComponents();
-
-private:
-    TComponent* owner;
-    std::vector<TComponent*> components;
-    bool destroying = false;
-};
 
 class TControl : public TComponent {
 public:
