@@ -1,6 +1,7 @@
-// Bounds, parent and alignment of controls.
+// Bounds, parent and alignment of controls, and what each tells screen readers.
 #include "Control.h"
 
+#include "Accessible.h"
 #include "Widgets.h"
 
 #include <QWidget>
@@ -9,7 +10,7 @@
 
 namespace {
 
-// The widget's property that leads back to its control, for the accessibility interfaces.
+// The widget's property that leads back to its control.
 constexpr const char* ControlProperty = "lumaduelControl";
 
 } // namespace
@@ -26,12 +27,25 @@ TControl::~TControl()
         std::erase(parent->children, this);
     // What the widget reports while it goes must not reach the control that is gone.
     widget->setProperty(ControlProperty, QVariant());
+    SetAccessible(nullptr);
     delete widget;
 }
 
 TControl* TControl::Of(const QWidget* widget)
 {
     return widget ? static_cast<TControl*>(widget->property(ControlProperty).value<void*>()) : nullptr;
+}
+
+void TControl::SetAccessible(std::unique_ptr<TControlAccessible> face)
+{
+    LinkAccessible(widget, face.get());
+    accessible = std::move(face);
+}
+
+std::unique_ptr<TControlAccessible> TControl::TakeAccessible()
+{
+    LinkAccessible(widget, nullptr);
+    return std::move(accessible);
 }
 
 void TControl::SetAccessibleName(const String& name)

@@ -5,9 +5,11 @@
 #include "classes/Component.h"
 #include "classes/SysUtils.h"
 
+#include <memory>
 #include <vector>
 
 class QWidget;
+class TControlAccessible;
 
 class TControl : public TComponent {
 public:
@@ -47,6 +49,13 @@ public:
     // The control behind a widget of the platform's, or null.
     static TControl* Of(const QWidget* widget);
 
+    // What a screen reader is told about the control, for the platform's own use: the
+    // interface its family gives it once it is whole (see forms/Accessible.h), or one that a
+    // control holding it as a part (a grid its cell) puts in its place; without one, what a
+    // plain widget tells.
+    void SetAccessible(std::unique_ptr<TControlAccessible> face);
+    std::unique_ptr<TControlAccessible> TakeAccessible();
+
 protected:
     // The control takes ownership of widget.
     TControl(TComponent* owner, QWidget* widget);
@@ -60,6 +69,7 @@ private:
     void ApplyBounds();
 
     QWidget* widget;
+    std::unique_ptr<TControlAccessible> accessible;
     TControl* parent = nullptr;
     std::vector<TControl*> children;
     int left = 0;

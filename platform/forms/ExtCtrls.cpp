@@ -39,7 +39,12 @@ private:
     const TShape* shape;
 };
 
-TShape::TShape(TComponent* owner) : TControl(owner, new TShapeWidget(this)) {}
+TShape::TShape(TComponent* owner) : TControl(owner, new TShapeWidget(this))
+{
+    SetAccessible(std::make_unique<TTextAccessible>(Widget(), QAccessible::Graphic, [this] {
+        return AccessibleState ? ToQString(AccessibleState(*this)) : QString();
+    }));
+}
 
 void TShape::Changed()
 {

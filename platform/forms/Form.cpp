@@ -1,6 +1,7 @@
 // TForm on a top-level QWidget.
 #include "Form.h"
 
+#include "Accessible.h"
 #include "classes/CoreApplication.h"
 #include "StdCtrls.h"
 #include "Widgets.h"
@@ -120,6 +121,7 @@ private:
 
 TForm::TForm(TComponent* owner) : TControl(owner, new TFormWidget(this))
 {
+    SetAccessible(std::make_unique<TControlAccessible>(Widget(), QAccessible::Window));
     Widget()->setFont(WindowFont());
     Widget()->setAutoFillBackground(true);
     SetColor(clBtnFace);

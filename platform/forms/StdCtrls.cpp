@@ -39,7 +39,11 @@ private:
     const TLabel* label;
 };
 
-TLabel::TLabel(TComponent* owner) : TControl(owner, new TLabelWidget(this)) {}
+TLabel::TLabel(TComponent* owner) : TControl(owner, new TLabelWidget(this))
+{
+    SetAccessible(std::make_unique<TTextAccessible>(Widget(), QAccessible::StaticText,
+                                                    [this] { return ToQString(caption); }));
+}
 
 void TLabel::SetCaption(const String& text)
 {
@@ -298,7 +302,12 @@ private:
     const TGroupBox* box;
 };
 
-TGroupBox::TGroupBox(TComponent* owner) : TControl(owner, new TGroupBoxWidget(this)) {}
+TGroupBox::TGroupBox(TComponent* owner) : TControl(owner, new TGroupBoxWidget(this))
+{
+    // The caption's spaces only place its words over the columns.
+    SetAccessible(std::make_unique<TTextAccessible>(Widget(), QAccessible::Grouping,
+                                                    [this] { return ToQString(caption).simplified(); }));
+}
 
 void TGroupBox::SetCaption(const String& text)
 {
