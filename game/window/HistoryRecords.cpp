@@ -15,7 +15,7 @@ TStringList HostLines(const TComboItems& hosts)
 {
     TStringList lines;
     for (int i = 0; i < hosts.Count(); ++i)
-        lines.Add(hosts.Strings(i));
+        lines.Add(hosts.Strings(i).ToLatin1());
     return lines;
 }
 

@@ -13,9 +13,11 @@ namespace {
 
 const char* Name = "lumaduel";
 
-void WriteToStandardError(TMessageKind, const String&, const String& text)
+// Standard error takes the program's 8-bit text, so that what a message quotes (a file name,
+// a peer's bytes) comes out byte for byte as it went in.
+void WriteToStandardError(TMessageKind, const UnicodeString&, const UnicodeString& text)
 {
-    std::fprintf(stderr, "%s: %s\n", Name, text.c_str());
+    std::fprintf(stderr, "%s: %s\n", Name, text.ToLatin1().c_str());
 }
 
 } // namespace
@@ -61,15 +63,16 @@ void TCoreApplication::Terminate()
 
 void TCoreApplication::ShowException(const Exception& error)
 {
-    Show(TMessageKind::Error, error.Message() + ".");
+    // The exception's text is the program's 8-bit text.
+    Show(TMessageKind::Error, UnicodeString(error.Message() + "."));
 }
 
-void TCoreApplication::MessageBox(const String& text)
+void TCoreApplication::MessageBox(const UnicodeString& text)
 {
     Show(TMessageKind::Information, text);
 }
 
-void TCoreApplication::Show(TMessageKind kind, const String& text)
+void TCoreApplication::Show(TMessageKind kind, const UnicodeString& text)
 {
     sink(kind, title, text);
 }

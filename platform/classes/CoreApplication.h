@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Exception.h"
-#include "SysUtils.h"
+#include "UnicodeString.h"
 
 #include <functional>
 #include <memory>
@@ -13,7 +13,8 @@ class QCoreApplication;
 enum class TMessageKind { Error, Information };
 
 // Where a message box goes. Each application has its standard one; tests put their own.
-using TMessageSink = std::function<void(TMessageKind kind, const String& caption, const String& text)>;
+using TMessageSink =
+    std::function<void(TMessageKind kind, const UnicodeString& caption, const UnicodeString& text)>;
 
 // Where a handler was called from; it decides what becomes of an exception it raises.
 enum class TEventSource {
@@ -33,8 +34,8 @@ public:
 
     // Makes the Qt core application, which needs no display.
     virtual void Initialize();
-    const String& Title() const { return title; }
-    void SetTitle(const String& text) { title = text; }
+    const UnicodeString& Title() const { return title; }
+    void SetTitle(const UnicodeString& text) { title = text; }
 
     // Dispatches messages until Terminate; returns at once when the program was terminated.
     virtual void Run();
@@ -42,7 +43,7 @@ public:
     // The error box: the exception's text with "." appended, the title as caption.
     void ShowException(const Exception& error);
     // The plain message box with an OK button.
-    void MessageBox(const String& text);
+    void MessageBox(const UnicodeString& text);
     // Null puts the standard sink back.
     void SetMessageSink(TMessageSink sink);
 
@@ -62,7 +63,7 @@ protected:
     // Where message boxes go while no sink is set.
     void SetStandardSink(TMessageSink sink);
     // Shows one message box through the sink.
-    virtual void Show(TMessageKind kind, const String& text);
+    virtual void Show(TMessageKind kind, const UnicodeString& text);
 
     int& argc;
     char** argv;
@@ -70,7 +71,7 @@ protected:
     std::unique_ptr<QCoreApplication> qt;
 
 private:
-    String title;
+    UnicodeString title;
     TMessageSink standardSink;
     TMessageSink sink;
     bool terminated = false;

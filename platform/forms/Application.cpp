@@ -49,7 +49,7 @@ QIcon IconFromSvg(const String& svg)
     return icon;
 }
 
-void ShowMessageBox(TMessageKind kind, const String& caption, const String& text)
+void ShowMessageBox(TMessageKind kind, const UnicodeString& caption, const UnicodeString& text)
 {
     QMessageBox box(kind == TMessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, ToQString(caption),
                     ToQString(text), QMessageBox::Ok);
@@ -122,7 +122,7 @@ void TApplication::DestroyForms()
     }
 }
 
-void TApplication::Show(TMessageKind kind, const String& text)
+void TApplication::Show(TMessageKind kind, const UnicodeString& text)
 {
     EnsureGui();
     ShowWindowIcon();

@@ -50,7 +50,7 @@ public:
 protected:
     // A message box is a modal Qt message box, unless a sink is set: the error box with the
     // error icon, the plain one without.
-    void Show(TMessageKind kind, const String& text) override;
+    void Show(TMessageKind kind, const UnicodeString& text) override;
 
 private:
     // The icon is drawn when the first window is about to show, not when the application

@@ -39,7 +39,7 @@ protected:
     {
         if (event->type() != QEvent::ToolTip)
             return TGraphicWidget::event(event);
-        String text;
+        UnicodeString text;
         CoreApplication->Guard(TEventSource::Input, [&] { text = bar->Hint(); });
         const QString hint = ToQString(text);
         if (hint.isEmpty())
@@ -110,7 +110,7 @@ private:
 
 } // namespace
 
-void TStatusBar::SetSimpleText(const String& text)
+void TStatusBar::SetSimpleText(const UnicodeString& text)
 {
     simpleText = text;
     Widget()->update();

@@ -48,12 +48,12 @@ std::unique_ptr<TControlAccessible> TControl::TakeAccessible()
     return std::move(accessible);
 }
 
-void TControl::SetAccessibleName(const String& name)
+void TControl::SetAccessibleName(const UnicodeString& name)
 {
     widget->setAccessibleName(ToQString(name));
 }
 
-void TControl::SetAccessibleDescription(const String& text)
+void TControl::SetAccessibleDescription(const UnicodeString& text)
 {
     widget->setAccessibleDescription(ToQString(text));
 }

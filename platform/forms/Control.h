@@ -3,7 +3,7 @@
 
 #include "Graphics.h"
 #include "classes/Component.h"
-#include "classes/SysUtils.h"
+#include "classes/UnicodeString.h"
 
 #include <memory>
 #include <vector>
@@ -38,9 +38,9 @@ public:
 
     // What a screen reader calls the control; a control that shows a text reads it after this
     // name. Empty lets the control name itself by its text.
-    virtual void SetAccessibleName(const String& name);
+    virtual void SetAccessibleName(const UnicodeString& name);
     // What a screen reader adds after the name, such as a verdict shown only by a colour.
-    void SetAccessibleDescription(const String& text);
+    void SetAccessibleDescription(const UnicodeString& text);
     // Takes the keyboard focus right after previous when Tab is pressed.
     void SetTabOrderAfter(TControl* previous);
 

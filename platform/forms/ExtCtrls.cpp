@@ -86,7 +86,7 @@ void TShape::SetPenWidth(int value)
     Changed();
 }
 
-void TShape::SetHint(const String& value)
+void TShape::SetHint(const UnicodeString& value)
 {
     hint = value;
     Widget()->setToolTip(ToQString(value));

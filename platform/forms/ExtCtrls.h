@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Control.h"
-#include "classes/SysUtils.h"
+#include "classes/UnicodeString.h"
 
 #include <functional>
 
@@ -21,11 +21,11 @@ public:
     int PenWidth() const { return penWidth; }
     void SetPenWidth(int value);
     // The tooltip shown while the mouse rests on the shape; empty shows none.
-    const String& Hint() const { return hint; }
-    void SetHint(const String& value);
+    const UnicodeString& Hint() const { return hint; }
+    void SetHint(const UnicodeString& value);
 
     // What a screen reader says the shape shows, such as "lit"; asked again at every change.
-    std::function<String(const TShape& shape)> AccessibleState;
+    std::function<UnicodeString(const TShape& shape)> AccessibleState;
 
 private:
     void Changed();
@@ -35,7 +35,7 @@ private:
     TColor penColor = clBlack;
     TPenStyle penStyle = TPenStyle::psSolid;
     int penWidth = 1;
-    String hint;
+    UnicodeString hint;
 
     friend class TShapeWidget;
 };

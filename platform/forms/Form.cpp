@@ -143,12 +143,12 @@ void TForm::Release()
     delete this;
 }
 
-String TForm::Caption() const
+UnicodeString TForm::Caption() const
 {
-    return FromQString(Widget()->windowTitle());
+    return ToUnicodeString(Widget()->windowTitle());
 }
 
-void TForm::SetCaption(const String& text)
+void TForm::SetCaption(const UnicodeString& text)
 {
     Widget()->setWindowTitle(ToQString(text));
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Control.h"
-#include "classes/SysUtils.h"
+#include "classes/UnicodeString.h"
 
 #include <functional>
 
@@ -19,8 +19,8 @@ public:
     // form whose construction failed is never released, so OnDestroy only sees whole forms.
     void Release();
 
-    String Caption() const;
-    void SetCaption(const String& text);
+    UnicodeString Caption() const;
+    void SetCaption(const UnicodeString& text);
     TColor Color() const { return color; }
     void SetColor(TColor value);
 

@@ -45,7 +45,7 @@ TLabel::TLabel(TComponent* owner) : TControl(owner, new TLabelWidget(this))
                                                     [this] { return ToQString(caption); }));
 }
 
-void TLabel::SetCaption(const String& text)
+void TLabel::SetCaption(const UnicodeString& text)
 {
     caption = text;
     Changed();
@@ -127,12 +127,12 @@ TButton::TButton(TComponent* owner) : TControl(owner, new TButtonWidget)
     });
 }
 
-String TButton::Caption() const
+UnicodeString TButton::Caption() const
 {
-    return FromQString(static_cast<QPushButton*>(Widget())->text());
+    return ToUnicodeString(static_cast<QPushButton*>(Widget())->text());
 }
 
-void TButton::SetCaption(const String& text)
+void TButton::SetCaption(const UnicodeString& text)
 {
     static_cast<QPushButton*>(Widget())->setText(ToQString(text));
 }
@@ -180,18 +180,18 @@ int TComboItems::Count() const
     return Combo().count() - int(owner.suggestions.size());
 }
 
-String TComboItems::Strings(int index) const
+UnicodeString TComboItems::Strings(int index) const
 {
     CheckListIndex(index, Count() - 1);
-    return FromQString(Combo().itemText(index));
+    return ToUnicodeString(Combo().itemText(index));
 }
 
-void TComboItems::Add(const String& item)
+void TComboItems::Add(const UnicodeString& item)
 {
     Insert(Count(), item);
 }
 
-void TComboItems::Insert(int index, const String& item)
+void TComboItems::Insert(int index, const UnicodeString& item)
 {
     CheckListIndex(index, Count());
     KeepText keep(Combo());
@@ -205,9 +205,9 @@ void TComboItems::Delete(int index)
     Combo().removeItem(index);
 }
 
-int TComboItems::IndexOf(const String& text) const
+int TComboItems::IndexOf(const UnicodeString& text) const
 {
-    return IndexOfText(text, Count(), [this](int i) { return FromQString(Combo().itemText(i)); });
+    return IndexOfText(ToQString(text), Count(), [this](int i) { return Combo().itemText(i); });
 }
 
 TComboBox::TComboBox(TComponent* owner) : TControl(owner, new QComboBox), items(*this)
@@ -244,17 +244,17 @@ void TComboBox::Picked(int index)
     static_cast<QComboBox*>(Widget())->setEditText(ToQString(suggestions[std::size_t(suggestion)].Text));
 }
 
-String TComboBox::Text() const
+UnicodeString TComboBox::Text() const
 {
-    return FromQString(static_cast<QComboBox*>(Widget())->currentText());
+    return ToUnicodeString(static_cast<QComboBox*>(Widget())->currentText());
 }
 
-void TComboBox::SetText(const String& text)
+void TComboBox::SetText(const UnicodeString& text)
 {
     static_cast<QComboBox*>(Widget())->setEditText(ToQString(text));
 }
 
-void TComboBox::SetAccessibleName(const String& name)
+void TComboBox::SetAccessibleName(const UnicodeString& name)
 {
     TControl::SetAccessibleName(name);
     auto* combo = static_cast<QComboBox*>(Widget());
@@ -309,7 +309,7 @@ TGroupBox::TGroupBox(TComponent* owner) : TControl(owner, new TGroupBoxWidget(th
                                                     [this] { return ToQString(caption).simplified(); }));
 }
 
-void TGroupBox::SetCaption(const String& text)
+void TGroupBox::SetCaption(const UnicodeString& text)
 {
     caption = text;
     Widget()->update();

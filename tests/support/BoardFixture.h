@@ -3,6 +3,7 @@
 #pragma once
 
 #include "classes/Clock.h"
+#include "classes/UnicodeQt.h"
 #include "net/Ports.h"
 #include "support/Application.h"
 #include "support/Ports.h"
@@ -17,7 +18,12 @@
 #include <optional>
 #include <vector>
 
-// A control's text, as QtTest compares and prints it.
+// A text, as QtTest compares and prints it: a control's, or the board's 8-bit text.
+inline QString Text(const UnicodeString& text)
+{
+    return ToQString(text);
+}
+
 inline QString Text(const String& text)
 {
     return QString::fromStdString(text);
