@@ -3,7 +3,7 @@
 // finished.
 #include "Partner.h"
 
-#include "forms/Application.h"
+#include "classes/CoreApplication.h"
 #include "match/SolveTime.h"
 #include "net/Messages.h"
 #include "net/Ports.h"
@@ -299,5 +299,5 @@ void TPartner::Stop(int code)
     ListenSock->Close();
     PlaySock->Flush();
     PlaySock->Close();
-    Application->Terminate();
+    CoreApplication->Terminate();
 }

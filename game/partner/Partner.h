@@ -1,9 +1,9 @@
 // TPartner: a headless opponent that plays one board over the wire, game after game.
 #pragma once
 
+#include "classes/Component.h"
 #include "classes/SysUtils.h"
-#include "forms/Component.h"
-#include "forms/ExtCtrls.h"
+#include "classes/Timer.h"
 #include "match/Match.h"
 #include "partner/Strategy.h"
 #include "puzzle/Grid.h"

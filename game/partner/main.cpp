@@ -1,6 +1,6 @@
 // The partner program's entry routine: its options, then games until they are played.
 #include "classes/CommandLine.h"
-#include "forms/Application.h"
+#include "classes/CoreApplication.h"
 #include "net/Ports.h"
 #include "partner/Partner.h"
 
@@ -92,11 +92,11 @@ int main(int argc, char** argv)
     const auto seed = seedText.empty() ? std::random_device{}() : std::uint32_t(WholeNumber("seed", seedText, 0, 4294967295LL));
     std::mt19937 random(seed);
 
-    TApplication application(argc, argv);
-    Application->InitializeHeadless();
-    Application->SetTitle("lumaduel-partner");
+    TCoreApplication application(argc, argv);
+    CoreApplication->Initialize();
+    CoreApplication->SetTitle("lumaduel-partner");
     TPartner partner(settings, random);
     partner.Start();
-    Application->RunHeadless();
+    CoreApplication->Run();
     return partner.ExitCode();
 }

@@ -64,7 +64,7 @@ void TGameBoard::StartListening()
 
 void TGameBoard::bConnectClick(TObject*)
 {
-    const String host = eHost->Text();
+    const String host = eHost->Text().ToLatin1();
     if (host.empty()) {
         Application->MessageBox("You must indicate host to connect to");
         return;

@@ -3,6 +3,7 @@
 
 #include "classes/StringList.h"
 #include "classes/SysUtils.h"
+#include "classes/Timer.h"
 #include "discovery/Discovery.h"
 #include "forms/CellGrid.h"
 #include "forms/ComCtrls.h"

@@ -20,7 +20,7 @@ TStringList HostLines(const TComboItems& hosts)
 {
     TStringList lines;
     for (int i = 0; i < hosts.Count(); ++i)
-        lines.Add(hosts.Strings(i));
+        lines.Add(hosts.Strings(i).ToLatin1());
     return lines;
 }
 
@@ -44,10 +44,10 @@ void TGameBoard::ShowHosts(const TStringList& hosts)
     TComboItems& items = eHost->Items();
     bool same = items.Count() == hosts.Count();
     for (int i = 0; same && i < hosts.Count(); ++i)
-        same = items.Strings(i) == hosts.Strings(i);
+        same = items.Strings(i) == UnicodeString(hosts.Strings(i));
     if (same)
         return;
-    const String typed = eHost->Text();
+    const UnicodeString typed = eHost->Text();
     while (items.Count() > 0)
         items.Delete(items.Count() - 1);
     for (int i = 0; i < hosts.Count(); ++i)

@@ -2,7 +2,6 @@
 #include "Lists.h"
 
 #include "Exception.h"
-#include "Latin1.h"
 
 void CheckListIndex(int index, int last)
 {
@@ -10,11 +9,10 @@ void CheckListIndex(int index, int last)
         throw Exception("List index out of bounds");
 }
 
-int IndexOfText(const String& text, int count, const std::function<String(int)>& item)
+int IndexOfText(const QString& text, int count, const std::function<QString(int)>& item)
 {
-    const QString wanted = ToQString(text);
     for (int i = 0; i < count; ++i)
-        if (QString::compare(ToQString(item(i)), wanted, Qt::CaseInsensitive) == 0)
+        if (QString::compare(item(i), text, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

@@ -1,7 +1,8 @@
-// What the class library's lists share: the index check and the case-blind search.
+// What the class library's lists share: the index check and the case-blind search. Used
+// inside platform/ only.
 #pragma once
 
-#include "SysUtils.h"
+#include <QString>
 
 #include <functional>
 
@@ -10,4 +11,4 @@ void CheckListIndex(int index, int last);
 
 // The index of the first of count items equal to text regardless of letter case, or -1;
 // item(i) gives item i.
-int IndexOfText(const String& text, int count, const std::function<String(int)>& item);
+int IndexOfText(const QString& text, int count, const std::function<QString(int)>& item);

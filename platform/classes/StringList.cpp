@@ -2,6 +2,7 @@
 #include "StringList.h"
 
 #include "Exception.h"
+#include "Latin1.h"
 #include "Lists.h"
 
 #include <QDir>
@@ -259,7 +260,8 @@ void TStringList::AddStrings(const TStringList& other)
 
 int TStringList::IndexOf(const String& text) const
 {
-    return IndexOfText(text, Count(), [this](int i) { return String(Item(static_cast<std::size_t>(i))); });
+    return IndexOfText(ToQString(text), Count(),
+                       [this](int i) { return ToQString(String(Item(static_cast<std::size_t>(i)))); });
 }
 
 void TStringList::LoadFromFile(const String& fileName)

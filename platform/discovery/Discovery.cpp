@@ -1,7 +1,7 @@
 // TServiceDiscovery on libavahi-client, with Avahi's event loop run on Qt's socket notifiers and timers.
 #include "Discovery.h"
 
-#include "forms/Application.h"
+#include "classes/CoreApplication.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -359,8 +359,8 @@ struct TServiceDiscovery::Impl {
             &context,
             [this] {
                 changeQueued = false;
-                if (self.OnChange && Application && !self.Destroying())
-                    Application->Guard(TEventSource::Input, [this] { self.OnChange(&self); });
+                if (self.OnChange && CoreApplication && !self.Destroying())
+                    CoreApplication->Guard(TEventSource::Input, [this] { self.OnChange(&self); });
             },
             Qt::QueuedConnection);
     }

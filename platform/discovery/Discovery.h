@@ -2,7 +2,7 @@
 #pragma once
 
 #include "classes/SysUtils.h"
-#include "forms/Component.h"
+#include "classes/Component.h"
 
 #include <functional>
 #include <memory>

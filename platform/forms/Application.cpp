@@ -1,4 +1,5 @@
-// The application object: the Qt application made on demand, message boxes, the event guard.
+// The application object of a program with windows: the Qt application made on demand, its
+// forms, and message boxes on the screen.
 #include "Application.h"
 
 #include "Accessible.h"
@@ -16,13 +17,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 TApplication* Application = nullptr;
 
 namespace {
-
-const char* ProgramName = "lumaduel";
 
 // Qt reports a missing display with several lines and then aborts; we say it once and exit.
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString&)
@@ -32,7 +30,7 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
     std::fprintf(stderr,
                  "%s: cannot open a display; set DISPLAY to an X server, or QT_QPA_PLATFORM=offscreen "
                  "to run without one\n",
-                 ProgramName);
+                 TCoreApplication::ProgramName());
     std::_Exit(EXIT_FAILURE);
 }
 
@@ -53,43 +51,34 @@ QIcon IconFromSvg(const String& svg)
     return icon;
 }
 
-void ShowMessageBox(TMessageKind kind, const String& caption, const String& text)
+void ShowMessageBox(TMessageKind kind, const UnicodeString& caption, const UnicodeString& text)
 {
     QMessageBox box(kind == TMessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, ToQString(caption),
                     ToQString(text), QMessageBox::Ok);
     box.exec();
 }
 
-void WriteToStandardError(TMessageKind, const String&, const String& text)
-{
-    std::fprintf(stderr, "%s: %s\n", ProgramName, text.c_str());
-}
-
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv) : argc(argc), argv(argv), sink(ShowMessageBox)
+TApplication::TApplication(int& argc, char** argv) : TCoreApplication(argc, argv)
 {
-    if (argc > 0 && argv[0]) {
-        const char* slash = std::strrchr(argv[0], '/');
-        ProgramName = slash ? slash + 1 : argv[0];
-    }
+    SetStandardSink(ShowMessageBox);
     Application = this;
 }
 
 TApplication::~TApplication()
 {
     DestroyForms();
-    gui.reset();
-    core.reset();
+    qt.reset();
     Application = nullptr;
 }
 
 void TApplication::EnsureGui()
 {
-    if (gui || QApplication::instance())
+    if (qt || QApplication::instance())
         return;
     const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
-    gui = std::make_unique<QApplication>(argc, argv);
+    qt = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
     QApplication::setFont(WindowFont());
     InstallAccessibleFactory();
@@ -121,33 +110,13 @@ String TApplication::ExeName() const
     return size > 0 && size < ssize_t(sizeof path) ? String(path, std::size_t(size)) : String();
 }
 
-void TApplication::InitializeHeadless()
-{
-    headless = true;
-    sink = WriteToStandardError;
-    if (!QCoreApplication::instance())
-        core = std::make_unique<QCoreApplication>(argc, argv);
-}
-
-void TApplication::RunHeadless()
-{
-    if (!terminated)
-        QCoreApplication::exec();
-}
-
 void TApplication::Run()
 {
-    if (!MainForm() || terminated)
+    if (!MainForm() || Terminated())
         return;
     ShowWindowIcon();
     MainForm()->Show();
     QApplication::exec();
-}
-
-void TApplication::Terminate()
-{
-    terminated = true;
-    QCoreApplication::exit(0);
 }
 
 void TApplication::DestroyForms()
@@ -159,41 +128,9 @@ void TApplication::DestroyForms()
     }
 }
 
-void TApplication::ShowException(const Exception& error)
+void TApplication::Show(TMessageKind kind, const UnicodeString& text)
 {
-    Show(TMessageKind::Error, error.Message() + ".");
-}
-
-void TApplication::MessageBox(const String& text)
-{
-    Show(TMessageKind::Information, text);
-}
-
-void TApplication::Show(TMessageKind kind, const String& text)
-{
-    if (!headless) {
-        EnsureGui();
-        ShowWindowIcon();
-    }
-    sink(kind, title, text);
-}
-
-void TApplication::SetMessageSink(TMessageSink newSink)
-{
-    const TMessageSink standard = headless ? TMessageSink(WriteToStandardError) : TMessageSink(ShowMessageBox);
-    sink = newSink ? std::move(newSink) : standard;
-}
-
-void TApplication::Guard(TEventSource source, const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        if (source == TEventSource::GameData)
-            return;
-        const auto* own = dynamic_cast<const Exception*>(&error);
-        ShowException(own ? *own : Exception(error.what()));
-        if (source == TEventSource::Socket)
-            Terminate();
-    }
+    EnsureGui();
+    ShowWindowIcon();
+    TCoreApplication::Show(kind, text);
 }

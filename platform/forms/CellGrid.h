@@ -1,7 +1,7 @@
 // TCellGrid: the keyboard cursor and screen-reader face of a board of cells that a form draws.
 #pragma once
 
-#include "Component.h"
+#include "Control.h"
 
 #include <vector>
 
@@ -21,8 +21,6 @@ public:
     // Column x and row y; the cell is a shape on the same form as the grid.
     void SetCell(int x, int y, TShape* cell);
     TShape* Cell(int x, int y) const;
-    // The grid the shape is a cell of, or null; sets x and y to its place.
-    static TCellGrid* OfCell(const TShape* cell, int& x, int& y);
 
     int CursorX() const { return cursorX; }
     int CursorY() const { return cursorY; }

@@ -2,7 +2,7 @@
 #include "ComCtrls.h"
 
 #include "Accessible.h"
-#include "Application.h"
+#include "classes/CoreApplication.h"
 #include "Widgets.h"
 
 #include <QHelpEvent>
@@ -39,8 +39,8 @@ protected:
     {
         if (event->type() != QEvent::ToolTip)
             return TGraphicWidget::event(event);
-        String text;
-        Application->Guard(TEventSource::Input, [&] { text = bar->Hint(); });
+        UnicodeString text;
+        CoreApplication->Guard(TEventSource::Input, [&] { text = bar->Hint(); });
         const QString hint = ToQString(text);
         if (hint.isEmpty())
             QToolTip::hideText();
@@ -56,9 +56,61 @@ private:
 TStatusBar::TStatusBar(TComponent* owner) : TControl(owner, new TStatusBarWidget(this))
 {
     SetAlign(TAlign::alBottom);
+    SetAccessible(std::make_unique<TTextAccessible>(Widget(), QAccessible::StatusBar,
+                                                    [this] { return ToQString(simpleText); }));
 }
 
-void TStatusBar::SetSimpleText(const String& text)
+namespace {
+
+// The up-down as a spin box: its position is its value, and its arrows are its actions.
+class TUpDownAccessible : public TControlAccessible, public QAccessibleValueInterface {
+public:
+    explicit TUpDownAccessible(TUpDown& upDown)
+        : TControlAccessible(upDown.Widget(), QAccessible::SpinBox), upDown(upDown)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return widget()->accessibleName();
+        if (t == QAccessible::Value)
+            return currentValue().toString();
+        return TControlAccessible::text(t);
+    }
+
+    QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action == increaseAction())
+            upDown.Press(TUDBtnType::btNext);
+        else if (action == decreaseAction())
+            upDown.Press(TUDBtnType::btPrev);
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return TControlAccessible::interface_cast(type);
+    }
+
+    QVariant currentValue() const override { return int(upDown.Position()); }
+    void setCurrentValue(const QVariant& value) override
+    {
+        upDown.SetPosition(static_cast<std::int16_t>(value.toInt()));
+    }
+    QVariant maximumValue() const override { return int(upDown.Max()); }
+    QVariant minimumValue() const override { return int(upDown.Min()); }
+    QVariant minimumStepSize() const override { return int(upDown.Increment()); }
+
+private:
+    TUpDown& upDown;
+};
+
+} // namespace
+
+void TStatusBar::SetSimpleText(const UnicodeString& text)
 {
     simpleText = text;
     Widget()->update();
@@ -82,6 +134,7 @@ TUpDown::TUpDown(TComponent* owner) : TControl(owner, new QWidget)
         // clang 14 does not implement it yet.
         QObject::connect(tool, &QToolButton::clicked, [this, button = button] { Press(button); });
     }
+    SetAccessible(std::make_unique<TUpDownAccessible>(*this));
 }
 
 void TUpDown::SetMin(std::int16_t value)
@@ -106,7 +159,7 @@ void TUpDown::KeepPositionInRange()
 {
     if (min <= max)
         position = std::clamp(position, min, max);
-    NotifyAccessibleValue(Widget());
+    NotifyAccessibleValue(Widget(), position);
 }
 
 void TUpDown::Press(TUDBtnType button)
@@ -118,7 +171,7 @@ void TUpDown::Press(TUDBtnType button)
     if (moved == position)
         return;
     position = moved;
-    NotifyAccessibleValue(Widget());
+    NotifyAccessibleValue(Widget(), position);
     if (OnClick)
-        Application->Guard(TEventSource::Input, [this, button] { OnClick(this, button); });
+        CoreApplication->Guard(TEventSource::Input, [this, button] { OnClick(this, button); });
 }

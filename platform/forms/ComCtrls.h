@@ -1,8 +1,8 @@
 // TStatusBar (one simple text) and TUpDown (a pair of arrows moving a 16-bit position).
 #pragma once
 
-#include "Component.h"
-#include "classes/SysUtils.h"
+#include "Control.h"
+#include "classes/UnicodeString.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,16 +12,16 @@ public:
     // Aligned to the bottom edge of its parent.
     explicit TStatusBar(TComponent* owner);
 
-    const String& SimpleText() const { return simpleText; }
-    void SetSimpleText(const String& text);
+    const UnicodeString& SimpleText() const { return simpleText; }
+    void SetSimpleText(const UnicodeString& text);
 
     // Asked for the tooltip's text each time the mouse rests on the bar, so it is never stale;
     // an empty text shows no tooltip.
-    std::function<String()> OnHint;
-    String Hint() const { return OnHint ? OnHint() : String(); }
+    std::function<UnicodeString()> OnHint;
+    UnicodeString Hint() const { return OnHint ? OnHint() : UnicodeString(); }
 
 private:
-    String simpleText;
+    UnicodeString simpleText;
     friend class TStatusBarWidget;
 };
 

@@ -1,13 +1,10 @@
-// TShape painted with QPainter, and TTimer on QTimer.
+// TShape painted with QPainter.
 #include "ExtCtrls.h"
 
 #include "Accessible.h"
-#include "Application.h"
-#include "classes/Exception.h"
 #include "Widgets.h"
 
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -42,7 +39,12 @@ private:
     const TShape* shape;
 };
 
-TShape::TShape(TComponent* owner) : TControl(owner, new TShapeWidget(this)) {}
+TShape::TShape(TComponent* owner) : TControl(owner, new TShapeWidget(this))
+{
+    SetAccessible(std::make_unique<TTextAccessible>(Widget(), QAccessible::Graphic, [this] {
+        return AccessibleState ? ToQString(AccessibleState(*this)) : QString();
+    }));
+}
 
 void TShape::Changed()
 {
@@ -84,44 +86,8 @@ void TShape::SetPenWidth(int value)
     Changed();
 }
 
-void TShape::SetHint(const String& value)
+void TShape::SetHint(const UnicodeString& value)
 {
     hint = value;
     Widget()->setToolTip(ToQString(value));
-}
-
-TTimer::TTimer(TComponent* owner) : TComponent(owner), timer(new QTimer)
-{
-    QObject::connect(timer, &QTimer::timeout, [this] {
-        if (OnTimer)
-            Application->Guard(TEventSource::Input, [this] { OnTimer(this); });
-    });
-    Update();
-}
-
-TTimer::~TTimer()
-{
-    delete timer;
-}
-
-void TTimer::SetInterval(int milliseconds)
-{
-    interval = milliseconds;
-    Update();
-}
-
-void TTimer::SetEnabled(bool value)
-{
-    enabled = value;
-    Update();
-}
-
-void TTimer::Update()
-{
-    timer->stop();
-    if (!enabled || interval <= 0)
-        return;
-    timer->start(interval);
-    if (!timer->isActive())
-        throw EOutOfResources("Not enough timers available");
 }

@@ -1,12 +1,10 @@
-// TShape (rectangle or circle with brush and pen) and TTimer.
+// TShape: a rectangle or circle with brush and pen.
 #pragma once
 
-#include "Component.h"
-#include "classes/SysUtils.h"
+#include "Control.h"
+#include "classes/UnicodeString.h"
 
 #include <functional>
-
-class QTimer;
 
 class TShape : public TControl {
 public:
@@ -23,11 +21,11 @@ public:
     int PenWidth() const { return penWidth; }
     void SetPenWidth(int value);
     // The tooltip shown while the mouse rests on the shape; empty shows none.
-    const String& Hint() const { return hint; }
-    void SetHint(const String& value);
+    const UnicodeString& Hint() const { return hint; }
+    void SetHint(const UnicodeString& value);
 
     // What a screen reader says the shape shows, such as "lit"; asked again at every change.
-    std::function<String(const TShape& shape)> AccessibleState;
+    std::function<UnicodeString(const TShape& shape)> AccessibleState;
 
 private:
     void Changed();
@@ -37,28 +35,7 @@ private:
     TColor penColor = clBlack;
     TPenStyle penStyle = TPenStyle::psSolid;
     int penWidth = 1;
-    String hint;
+    UnicodeString hint;
 
     friend class TShapeWidget;
-};
-
-class TTimer : public TComponent {
-public:
-    explicit TTimer(TComponent* owner);
-    ~TTimer() override;
-
-    int Interval() const { return interval; }
-    void SetInterval(int milliseconds);
-    bool Enabled() const { return enabled; }
-    // Raises EOutOfResources "Not enough timers available" when the system has no timer to give.
-    void SetEnabled(bool value);
-
-    std::function<void(TObject* sender)> OnTimer;
-
-private:
-    void Update();
-
-    QTimer* timer;
-    int interval = 1000;
-    bool enabled = true;
 };

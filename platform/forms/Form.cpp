@@ -1,7 +1,8 @@
 // TForm on a top-level QWidget.
 #include "Form.h"
 
-#include "Application.h"
+#include "Accessible.h"
+#include "classes/CoreApplication.h"
 #include "StdCtrls.h"
 #include "Widgets.h"
 
@@ -120,6 +121,7 @@ private:
 
 TForm::TForm(TComponent* owner) : TControl(owner, new TFormWidget(this))
 {
+    SetAccessible(std::make_unique<TControlAccessible>(Widget(), QAccessible::Window));
     Widget()->setFont(WindowFont());
     Widget()->setAutoFillBackground(true);
     SetColor(clBtnFace);
@@ -141,12 +143,12 @@ void TForm::Release()
     delete this;
 }
 
-String TForm::Caption() const
+UnicodeString TForm::Caption() const
 {
-    return FromQString(Widget()->windowTitle());
+    return ToUnicodeString(Widget()->windowTitle());
 }
 
-void TForm::SetCaption(const String& text)
+void TForm::SetCaption(const UnicodeString& text)
 {
     Widget()->setWindowTitle(ToQString(text));
 }
@@ -206,5 +208,5 @@ void TForm::Show()
 void TForm::ReleaseMouse(TMouseButton button, TShiftState shift, int x, int y)
 {
     if (OnMouseUp)
-        Application->Guard(TEventSource::Input, [&] { OnMouseUp(this, button, shift, x, y); });
+        CoreApplication->Guard(TEventSource::Input, [&] { OnMouseUp(this, button, shift, x, y); });
 }

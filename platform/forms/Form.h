@@ -1,8 +1,8 @@
 // TForm: a top-level window with its client area, mouse-release and destroy events.
 #pragma once
 
-#include "Component.h"
-#include "classes/SysUtils.h"
+#include "Control.h"
+#include "classes/UnicodeString.h"
 
 #include <functional>
 
@@ -19,8 +19,8 @@ public:
     // form whose construction failed is never released, so OnDestroy only sees whole forms.
     void Release();
 
-    String Caption() const;
-    void SetCaption(const String& text);
+    UnicodeString Caption() const;
+    void SetCaption(const UnicodeString& text);
     TColor Color() const { return color; }
     void SetColor(TColor value);
 

@@ -3,7 +3,7 @@
 #include "StdCtrls.h"
 
 #include "Accessible.h"
-#include "Application.h"
+#include "classes/CoreApplication.h"
 #include "classes/Lists.h"
 #include "Widgets.h"
 
@@ -39,9 +39,13 @@ private:
     const TLabel* label;
 };
 
-TLabel::TLabel(TComponent* owner) : TControl(owner, new TLabelWidget(this)) {}
+TLabel::TLabel(TComponent* owner) : TControl(owner, new TLabelWidget(this))
+{
+    SetAccessible(std::make_unique<TTextAccessible>(Widget(), QAccessible::StaticText,
+                                                    [this] { return ToQString(caption); }));
+}
 
-void TLabel::SetCaption(const String& text)
+void TLabel::SetCaption(const UnicodeString& text)
 {
     caption = text;
     Changed();
@@ -119,16 +123,16 @@ TButton::TButton(TComponent* owner) : TControl(owner, new TButtonWidget)
     Widget()->setFocusPolicy(Qt::TabFocus);
     QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked, [this] {
         if (OnClick)
-            Application->Guard(TEventSource::Input, [this] { OnClick(this); });
+            CoreApplication->Guard(TEventSource::Input, [this] { OnClick(this); });
     });
 }
 
-String TButton::Caption() const
+UnicodeString TButton::Caption() const
 {
-    return FromQString(static_cast<QPushButton*>(Widget())->text());
+    return ToUnicodeString(static_cast<QPushButton*>(Widget())->text());
 }
 
-void TButton::SetCaption(const String& text)
+void TButton::SetCaption(const UnicodeString& text)
 {
     static_cast<QPushButton*>(Widget())->setText(ToQString(text));
 }
@@ -176,18 +180,18 @@ int TComboItems::Count() const
     return Combo().count() - int(owner.suggestions.size());
 }
 
-String TComboItems::Strings(int index) const
+UnicodeString TComboItems::Strings(int index) const
 {
     CheckListIndex(index, Count() - 1);
-    return FromQString(Combo().itemText(index));
+    return ToUnicodeString(Combo().itemText(index));
 }
 
-void TComboItems::Add(const String& item)
+void TComboItems::Add(const UnicodeString& item)
 {
     Insert(Count(), item);
 }
 
-void TComboItems::Insert(int index, const String& item)
+void TComboItems::Insert(int index, const UnicodeString& item)
 {
     CheckListIndex(index, Count());
     KeepText keep(Combo());
@@ -201,9 +205,9 @@ void TComboItems::Delete(int index)
     Combo().removeItem(index);
 }
 
-int TComboItems::IndexOf(const String& text) const
+int TComboItems::IndexOf(const UnicodeString& text) const
 {
-    return IndexOfText(text, Count(), [this](int i) { return FromQString(Combo().itemText(i)); });
+    return IndexOfText(ToQString(text), Count(), [this](int i) { return Combo().itemText(i); });
 }
 
 TComboBox::TComboBox(TComponent* owner) : TControl(owner, new QComboBox), items(*this)
@@ -240,17 +244,17 @@ void TComboBox::Picked(int index)
     static_cast<QComboBox*>(Widget())->setEditText(ToQString(suggestions[std::size_t(suggestion)].Text));
 }
 
-String TComboBox::Text() const
+UnicodeString TComboBox::Text() const
 {
-    return FromQString(static_cast<QComboBox*>(Widget())->currentText());
+    return ToUnicodeString(static_cast<QComboBox*>(Widget())->currentText());
 }
 
-void TComboBox::SetText(const String& text)
+void TComboBox::SetText(const UnicodeString& text)
 {
     static_cast<QComboBox*>(Widget())->setEditText(ToQString(text));
 }
 
-void TComboBox::SetAccessibleName(const String& name)
+void TComboBox::SetAccessibleName(const UnicodeString& name)
 {
     TControl::SetAccessibleName(name);
     auto* combo = static_cast<QComboBox*>(Widget());
@@ -298,9 +302,14 @@ private:
     const TGroupBox* box;
 };
 
-TGroupBox::TGroupBox(TComponent* owner) : TControl(owner, new TGroupBoxWidget(this)) {}
+TGroupBox::TGroupBox(TComponent* owner) : TControl(owner, new TGroupBoxWidget(this))
+{
+    // The caption's spaces only place its words over the columns.
+    SetAccessible(std::make_unique<TTextAccessible>(Widget(), QAccessible::Grouping,
+                                                    [this] { return ToQString(caption).simplified(); }));
+}
 
-void TGroupBox::SetCaption(const String& text)
+void TGroupBox::SetCaption(const UnicodeString& text)
 {
     caption = text;
     Widget()->update();

@@ -1,8 +1,8 @@
 // TLabel, TButton, TComboBox with its item list, and TGroupBox.
 #pragma once
 
-#include "Component.h"
-#include "classes/SysUtils.h"
+#include "Control.h"
+#include "classes/UnicodeString.h"
 
 #include <functional>
 #include <vector>
@@ -15,8 +15,8 @@ class TLabel : public TControl {
 public:
     explicit TLabel(TComponent* owner);
 
-    const String& Caption() const { return caption; }
-    void SetCaption(const String& text);
+    const UnicodeString& Caption() const { return caption; }
+    void SetCaption(const UnicodeString& text);
     // The background; the text is drawn in the window text colour.
     TColor Color() const { return color; }
     void SetColor(TColor value);
@@ -32,7 +32,7 @@ public:
 private:
     void Changed();
 
-    String caption;
+    UnicodeString caption;
     TColor color = clBtnFace;
     TAlignment alignment = TAlignment::taLeftJustify;
     bool autoSize = true;
@@ -45,8 +45,8 @@ class TButton : public TControl {
 public:
     explicit TButton(TComponent* owner);
 
-    String Caption() const;
-    void SetCaption(const String& text);
+    UnicodeString Caption() const;
+    void SetCaption(const UnicodeString& text);
     // Presses the button as a click does; a disabled button ignores it.
     void Click();
     // The default button is pressed by Return wherever on its form no other control takes it.
@@ -67,12 +67,12 @@ class TComboBox;
 class TComboItems {
 public:
     int Count() const;
-    String Strings(int index) const;
-    void Add(const String& item);
-    void Insert(int index, const String& item);
+    UnicodeString Strings(int index) const;
+    void Add(const UnicodeString& item);
+    void Insert(int index, const UnicodeString& item);
     void Delete(int index);
     // The index of the first item equal to text regardless of letter case, or -1.
-    int IndexOf(const String& text) const;
+    int IndexOf(const UnicodeString& text) const;
 
 private:
     explicit TComboItems(TComboBox& owner) : owner(owner) {}
@@ -85,8 +85,8 @@ private:
 // A suggestion listed below a combo box's items: what the list shows, and the text that fills
 // the box when it is picked.
 struct TComboSuggestion {
-    String Caption;
-    String Text;
+    UnicodeString Caption;
+    UnicodeString Text;
 
     bool operator==(const TComboSuggestion&) const = default;
 };
@@ -96,13 +96,13 @@ class TComboBox : public TControl {
 public:
     explicit TComboBox(TComponent* owner);
 
-    String Text() const;
-    void SetText(const String& text);
+    UnicodeString Text() const;
+    void SetText(const UnicodeString& text);
     TComboItems& Items() { return items; }
     const TComboItems& Items() const { return items; }
     // Names the text field and the drop-down list inside too, which a screen reader reaches
     // on their own.
-    void SetAccessibleName(const String& name) override;
+    void SetAccessibleName(const UnicodeString& name) override;
 
     // Replaces the suggestions, which the drop-down lists after Items; they are no part of
     // Items, and the typed text stays as it is.
@@ -121,13 +121,13 @@ class TGroupBox : public TControl {
 public:
     explicit TGroupBox(TComponent* owner);
 
-    const String& Caption() const { return caption; }
-    void SetCaption(const String& text);
+    const UnicodeString& Caption() const { return caption; }
+    void SetCaption(const UnicodeString& text);
     TColor Color() const { return color; }
     void SetColor(TColor value);
 
 private:
-    String caption;
+    UnicodeString caption;
     TColor color = clBtnFace;
     friend class TGroupBoxWidget;
 };

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Graphics.h"
-#include "classes/Latin1.h"
+#include "classes/UnicodeQt.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,7 +1,7 @@
 // The machine's own addresses, from Qt's view of the network interfaces.
 #include "LocalAddresses.h"
 
-#include "forms/Widgets.h"
+#include "classes/Latin1.h"
 
 #include <QNetworkInterface>
 

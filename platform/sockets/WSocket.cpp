@@ -10,9 +10,9 @@
 // Every event comes from the event loop through RaiseEvent, under the guard of its kind.
 #include "WSocket.h"
 
+#include "classes/CoreApplication.h"
+#include "classes/Latin1.h"
 #include "classes/PortNumber.h"
-#include "forms/Application.h"
-#include "forms/Widgets.h"
 
 #include <QHostAddress>
 #include <QMetaObject>
@@ -120,10 +120,10 @@ String DottedIPv4(const sockaddr_in& address)
 // is being destroyed or the program is ending.
 void RaiseEvent(TWSocket& owner, const TSessionEvent& event, TEventSource source, int error)
 {
-    if (!event || !Application || owner.Destroying() || Application->Terminated())
+    if (!event || !CoreApplication || owner.Destroying() || CoreApplication->Terminated())
         return;
     const TSessionEvent handler = event;
-    Application->Guard(source, [&] { handler(&owner, static_cast<std::uint16_t>(error)); });
+    CoreApplication->Guard(source, [&] { handler(&owner, static_cast<std::uint16_t>(error)); });
 }
 
 

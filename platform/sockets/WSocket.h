@@ -3,7 +3,7 @@
 
 #include "classes/Exception.h"
 #include "classes/SysUtils.h"
-#include "forms/Component.h"
+#include "classes/Component.h"
 
 #include <cstdint>
 #include <functional>

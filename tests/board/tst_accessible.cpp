@@ -124,7 +124,7 @@ void AccessibleTest::everyControlHasItsNameAndRole()
                      QStringList{row.Keys});
     }
     // The buttons keep their captions: the keys show in no caption.
-    QCOMPARE(QString::fromStdString(b.bStartSolve->Caption()), "Start Solving");
+    QCOMPARE(Text(b.bStartSolve->Caption()), "Start Solving");
 
     // What the labels and the up-down show is their value.
     QCOMPARE(Of(b.HostLabel)->text(QAccessible::Value), "Host:");

@@ -104,7 +104,7 @@ void ConnectReasonsTest::failedAttemptSaysWhy()
     elapsed.start();
     ClickButton(board.bConnect);
     QTRY_VERIFY_WITH_TIMEOUT(board.bConnect->Enabled(), ConnectTimeoutMs + 5000);
-    QCOMPARE(QString::fromStdString(board.StatusBar1->SimpleText()), status);
+    QCOMPARE(Text(board.StatusBar1->SimpleText()), status);
     QVERIFY2(elapsed.elapsed() >= atLeastMs, qPrintable(QString("gave up after %1 ms").arg(elapsed.elapsed())));
     QCOMPARE(harness->Probe().InSession(), 0);
     QCOMPARE(board.InPlaySock->State(), TSocketState::wsClosed);

@@ -55,11 +55,11 @@ void DifficultyTest::tooltipFollowsThePattern()
     QFETCH(QString, hint);
     QFETCH(bool, solvable);
     // Nothing to say before the first click, as the indicators say nothing yet.
-    QCOMPARE(QString::fromStdString(Board().SolvableImg->Hint()), "");
+    QCOMPARE(Text(Board().SolvableImg->Hint()), "");
     for (const QPoint& cell : clicks)
         ClickTop(Board(), cell.x(), cell.y());
-    QCOMPARE(QString::fromStdString(Board().SolvableImg->Hint()), hint);
-    QCOMPARE(QString::fromStdString(Board().NotSolvableImg->Hint()), hint);
+    QCOMPARE(Text(Board().SolvableImg->Hint()), hint);
+    QCOMPARE(Text(Board().NotSolvableImg->Hint()), hint);
     QCOMPARE(Board().bSend->Enabled(), solvable);
     // The indicators themselves look as they always did.
     QCOMPARE(Board().SolvableImg->BrushColor(), solvable ? clGreen : clGray);

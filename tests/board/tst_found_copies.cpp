@@ -176,7 +176,7 @@ void FoundCopiesTest::foundCopyIsListedPickedAndLeaves()
     TGameBoard& board = harness->Create();
     // This copy is announced too, never lists itself, and tells the player its name.
     QTRY_COMPARE_WITH_TIMEOUT(board.Finder->AnnouncedName(), TServiceDiscovery::LocalName(), 10000);
-    QVERIFY(board.StatusBar1->Hint().ends_with("; their host lists show this copy as " + TServiceDiscovery::LocalName()));
+    QVERIFY(board.StatusBar1->Hint().ToLatin1().ends_with("; their host lists show this copy as " + TServiceDiscovery::LocalName()));
 
     QProcess far;
     const ReservedPort farPortHeld;
@@ -286,7 +286,7 @@ void FoundCopiesTest::withoutTheDaemonTheBoardIsAsBefore()
         QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Session Closed"));
         QVERIFY(board.eHost->Suggestions().empty());
         QVERIFY(board.Finder->AnnouncedName().empty());
-        QVERIFY(!board.StatusBar1->Hint().ends_with(TServiceDiscovery::LocalName()));
+        QVERIFY(!board.StatusBar1->Hint().ToLatin1().ends_with(TServiceDiscovery::LocalName()));
         QVERIFY(harness->messages.empty());
         harness->Destroy();
         printed = capture.Text();

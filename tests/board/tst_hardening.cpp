@@ -87,7 +87,7 @@ void HardeningTest::typedHostLosesLineBreaksAndNul()
     TGameBoard& board = harness->Create();
     board.eHost->SetText(typed.toStdString());
     ClickButton(board.bConnect);
-    QTRY_VERIFY(board.StatusBar1->SimpleText().starts_with("Connect Failed"));
+    QTRY_VERIFY(board.StatusBar1->SimpleText().ToLatin1().starts_with("Connect Failed"));
 
     const bool nothing = typed == "\r\n";
     QCOMPARE(harness->ReadFile("lumaduel.dat"), nothing ? QByteArray() : QByteArray("1\r\n0\r\n0\r\n127.0.0.1:1\r\n"));

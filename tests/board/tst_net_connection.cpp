@@ -205,7 +205,7 @@ void NetConnectionTest::failedAttemptReportsConnectFailed()
 
     board.eHost->SetText(host.toStdString());
     ClickButton(board.bConnect);
-    QTRY_VERIFY(board.StatusBar1->SimpleText().starts_with("Connect Failed"));
+    QTRY_VERIFY(board.StatusBar1->SimpleText().ToLatin1().starts_with("Connect Failed"));
     QVERIFY(board.bConnect->Enabled());
     QCOMPARE(probe.InSession(), 0);
     QCOMPARE(board.AwayStatusLabel->Caption(), String("untouched"));

@@ -174,8 +174,8 @@ void RequestsTest::requestInEachState()
     if (QTest::currentTestFailed())
         return;
     const QByteArray file = harness->ReadFile("lumaduel.dat");
-    const String status = Board().StatusBar1->SimpleText();
-    const String away = Board().AwayStatusLabel->Caption();
+    const UnicodeString status = Board().StatusBar1->SimpleText();
+    const UnicodeString away = Board().AwayStatusLabel->Caption();
     const bool accept = Board().bAccept->Enabled();
     const std::uint8_t inSession = harness->Probe().InSession();
     const int games = harness->Probe().NumGames();

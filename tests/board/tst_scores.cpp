@@ -67,7 +67,7 @@ private:
     bool CreateWith(const QList<Game>& games);
     void ClickScores();
     void PressArrow(Qt::ArrowType arrow);
-    QByteArray Caption(TLabel* label) const { return QByteArray::fromStdString(label->Caption()); }
+    QByteArray Caption(TLabel* label) const { return QByteArray::fromStdString(label->Caption().ToLatin1()); }
     // Rows from..to-1 show games first, first + 1, ...
     void CheckRowsShow(int from, int to, int first);
     void CheckRowsEmpty(int from, int to);

@@ -1,5 +1,5 @@
 // The event guard: what becomes of an exception by where its handler was called from.
-#include "forms/ExtCtrls.h"
+#include "classes/Timer.h"
 #include "forms/Form.h"
 #include "forms/StdCtrls.h"
 #include "support/Application.h"

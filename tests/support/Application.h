@@ -7,6 +7,7 @@
 
 #include <vector>
 
+// What a box says, as the program's 8-bit text: every message the program shows is one.
 struct CapturedMessage {
     TMessageKind Kind;
     String Caption;
@@ -18,9 +19,10 @@ class MessageCapture {
 public:
     explicit MessageCapture(std::vector<CapturedMessage>& into)
     {
-        Application->SetMessageSink([&into](TMessageKind kind, const String& caption, const String& text) {
-            into.push_back({kind, caption, text});
-        });
+        Application->SetMessageSink(
+            [&into](TMessageKind kind, const UnicodeString& caption, const UnicodeString& text) {
+                into.push_back({kind, caption.ToLatin1(), text.ToLatin1()});
+            });
     }
     ~MessageCapture() { Application->SetMessageSink(nullptr); }
 

@@ -2,6 +2,7 @@
 // captured and a peer scripted by the test over loopback TCP.
 #pragma once
 
+#include "classes/UnicodeQt.h"
 #include "net/Ports.h"
 #include "support/Application.h"
 #include "support/Ports.h"
@@ -16,7 +17,12 @@
 #include <optional>
 #include <vector>
 
-// A control's text, as QtTest compares and prints it.
+// A text, as QtTest compares and prints it: a control's, or the board's 8-bit text.
+inline QString Text(const UnicodeString& text)
+{
+    return ToQString(text);
+}
+
 inline QString Text(const String& text)
 {
     return QString::fromStdString(text);

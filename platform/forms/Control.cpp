@@ -1,46 +1,16 @@
-// Ownership of components, and bounds, parent and alignment of controls.
-#include "Component.h"
+// Bounds, parent and alignment of controls, and what each tells screen readers.
+#include "Control.h"
 
+#include "Accessible.h"
 #include "Widgets.h"
 
 #include <QWidget>
 
 #include <algorithm>
 
-TComponent::TComponent(TComponent* owner) : owner(owner)
-{
-    if (owner)
-        owner->components.push_back(this);
-}
-
-TComponent::~TComponent()
-{
-    destroying = true;
-    DestroyComponents();
-    if (owner && !owner->destroying)
-        std::erase(owner->components, this);
-}
-
-bool TComponent::Destroying() const
-{
-    for (const TComponent* c = this; c; c = c->owner)
-        if (c->destroying)
-            return true;
-    return false;
-}
-
-void TComponent::DestroyComponents()
-{
-    while (!components.empty()) {
-        TComponent* last = components.back();
-        components.pop_back();
-        delete last;
-    }
-}
-
 namespace {
 
-// The widget's property that leads back to its control, for the accessibility interfaces.
+// The widget's property that leads back to its control.
 constexpr const char* ControlProperty = "lumaduelControl";
 
 } // namespace
@@ -57,6 +27,7 @@ TControl::~TControl()
         std::erase(parent->children, this);
     // What the widget reports while it goes must not reach the control that is gone.
     widget->setProperty(ControlProperty, QVariant());
+    SetAccessible(nullptr);
     delete widget;
 }
 
@@ -65,12 +36,24 @@ TControl* TControl::Of(const QWidget* widget)
     return widget ? static_cast<TControl*>(widget->property(ControlProperty).value<void*>()) : nullptr;
 }
 
-void TControl::SetAccessibleName(const String& name)
+void TControl::SetAccessible(std::unique_ptr<TControlAccessible> face)
+{
+    LinkAccessible(widget, face.get());
+    accessible = std::move(face);
+}
+
+std::unique_ptr<TControlAccessible> TControl::TakeAccessible()
+{
+    LinkAccessible(widget, nullptr);
+    return std::move(accessible);
+}
+
+void TControl::SetAccessibleName(const UnicodeString& name)
 {
     widget->setAccessibleName(ToQString(name));
 }
 
-void TControl::SetAccessibleDescription(const String& text)
+void TControl::SetAccessibleDescription(const UnicodeString& text)
 {
     widget->setAccessibleDescription(ToQString(text));
 }

@@ -1,39 +1,15 @@
-// TObject, TComponent (ownership) and TControl (a visible control with bounds and a parent).
+// TControl: a visible control with bounds and a parent, on a Qt widget.
 #pragma once
 
 #include "Graphics.h"
-#include "classes/SysUtils.h"
+#include "classes/Component.h"
+#include "classes/UnicodeString.h"
 
+#include <memory>
 #include <vector>
 
 class QWidget;
-
-class TObject {
-public:
-    virtual ~TObject() = default;
-};
-
-// A component is freed by its owner, newest first, when the owner is freed.
-class TComponent : public TObject {
-public:
-    explicit TComponent(TComponent* owner);
-    ~TComponent() override;
-    TComponent(const TComponent&) = delete;
-    TComponent& operator=(const TComponent&) = delete;
-
-    TComponent* Owner() const { return owner; }
-    // True while this component or one of its owners is being destroyed.
-    bool Destroying() const;
-
-protected:
-    void BeginDestroy() { destroying = true; }
-    void DestroyComponents();
-
-private:
-    TComponent* owner;
-    std::vector<TComponent*> components;
-    bool destroying = false;
-};
+class TControlAccessible;
 
 class TControl : public TComponent {
 public:
@@ -62,9 +38,9 @@ public:
 
     // What a screen reader calls the control; a control that shows a text reads it after this
     // name. Empty lets the control name itself by its text.
-    virtual void SetAccessibleName(const String& name);
+    virtual void SetAccessibleName(const UnicodeString& name);
     // What a screen reader adds after the name, such as a verdict shown only by a colour.
-    void SetAccessibleDescription(const String& text);
+    void SetAccessibleDescription(const UnicodeString& text);
     // Takes the keyboard focus right after previous when Tab is pressed.
     void SetTabOrderAfter(TControl* previous);
 
@@ -72,6 +48,13 @@ public:
     QWidget* Widget() const { return widget; }
     // The control behind a widget of the platform's, or null.
     static TControl* Of(const QWidget* widget);
+
+    // What a screen reader is told about the control, for the platform's own use: the
+    // interface its family gives it once it is whole (see forms/Accessible.h), or one that a
+    // control holding it as a part (a grid its cell) puts in its place; without one, what a
+    // plain widget tells.
+    void SetAccessible(std::unique_ptr<TControlAccessible> face);
+    std::unique_ptr<TControlAccessible> TakeAccessible();
 
 protected:
     // The control takes ownership of widget.
@@ -86,6 +69,7 @@ private:
     void ApplyBounds();
 
     QWidget* widget;
+    std::unique_ptr<TControlAccessible> accessible;
     TControl* parent = nullptr;
     std::vector<TControl*> children;
     int left = 0;
