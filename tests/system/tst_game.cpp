@@ -243,6 +243,50 @@ private slots:
         });
     }
 
+    // Two copies in one directory share one history file and play each other twice: every
+    // save keeps what the other wrote, so the file ends with each copy's record of each game,
+    // once each, and both hosts.
+    void twoCopiesOnOneFileKeepEveryGame()
+    {
+        LumaDuel a(*x);
+        LumaDuel b(*x, a.Dir());
+        QVERIFY(LaunchAndConnect(a, b));
+        AWAIT([&](const QImage& s) { return a.ButtonIs(s, Layout::bAccept, true, "A's Accept"); });
+        a.Click(Layout::bAccept);
+        const QRegularExpression games("\\A2\r\n(\\d+)\r\n0\r\n[^\r\n]+\r\n[^\r\n]+\r\n((?:\\d+\r\n)*)\\z");
+        QRegularExpressionMatch file;
+        for (int game = 1; game <= 2; ++game) {
+            SendAndStartSolving(*x, a, {2, 2}, b, {1, 1});
+            if (QTest::currentTestFailed())
+                return;
+            a.Click(Layout::BottomCell(1, 1));
+            b.Click(Layout::BottomCell(2, 2));
+            AWAIT([&](const QImage& s) {
+                return a.ButtonIs(s, Layout::bPlayAgain, true, "A's Play Again") +
+                       b.ButtonIs(s, Layout::bPlayAgain, true, "B's Play Again");
+            });
+            // Both copies have saved their record of the game into the one file.
+            QTRY_VERIFY_WITH_TIMEOUT((file = games.match(QString::fromLatin1(a.History()))).hasMatch() &&
+                                         file.captured(1).toInt() == 2 * game,
+                                     Patience);
+            if (game == 1) {
+                a.Click(Layout::bPlayAgain);
+                b.Click(Layout::bPlayAgain);
+                AWAIT([&](const QImage& s) { return a.TopBoardShows(s, TCells{}) + b.TopBoardShows(s, TCells{}); });
+            }
+        }
+        // Each game is there twice, crosswise: one copy's own time is the other's opponent's.
+        QStringList times = file.captured(2).split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(times.size(), 8);
+        QMultiMap<QString, QString> records;
+        for (int i = 0; i < times.size(); i += 2)
+            records.insert(times[i], times[i + 1]);
+        for (int i = 0; i < times.size(); i += 2)
+            QVERIFY2(records.values(times[i + 1]).contains(times[i]), qPrintable(file.captured(0)));
+        const QByteArray hosts = a.History().split('\n').mid(3, 2).join('\n');
+        QVERIFY2(hosts.contains("127.0.0.1\r") && hosts.contains(a.Address().toLatin1() + "\r"), hosts.constData());
+    }
+
     // Closing a board mid-game ends its program with exit code 0 and writes no history on the
     // way out; the peer hears its connection end, and its save leaves the unchanged file alone.
     void closingTheWindowEndsTheProgram()
