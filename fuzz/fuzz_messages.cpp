@@ -3,6 +3,8 @@
 
 #include "net/Messages.h"
 
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,7 +26,30 @@ TSplit Split(const String& received)
         rest.erase(0, piece.size());
     }
     Require(rest == split.Left, "what is kept is what the pieces leave");
-    Require(split.Left.empty() || IsUnfinishedMessage(split.Left), "only an unfinished message is kept");
+    Require(split.Left.empty() || IsUnfinishedMessage(split.Left) || IsOpenFinish(split.Left),
+            "only an unfinished message or an open finish is kept");
+    return split;
+}
+
+// The pieces once no more bytes come: the open finish at the end is taken too.
+TSplit SplitAtEnd(const String& received)
+{
+    TSplit split = Split(received);
+    for (String& piece : TakeMessagesAtEnd(split.Left))
+        split.Pieces.push_back(std::move(piece));
+    Require(!IsOpenFinish(split.Left), "no open finish is left once no more bytes come");
+    return split;
+}
+
+// The pieces of text received in two parts, cut at cut, once no more bytes come.
+TSplit SplitInTwo(const String& text, std::size_t cut)
+{
+    TSplit split;
+    for (const std::string_view part : {std::string_view(text).substr(0, cut), std::string_view(text).substr(cut)})
+        for (String& piece : TakeReceived(split.Left, part))
+            split.Pieces.push_back(std::move(piece));
+    for (String& piece : TakeMessagesAtEnd(split.Left))
+        split.Pieces.push_back(std::move(piece));
     return split;
 }
 
@@ -82,18 +107,15 @@ std::vector<String> WellFormedMessages(TByteReader& bytes)
     return messages;
 }
 
-// A text that no message could start anywhere in: no pattern mark, no "DO", and no "P", since
-// even a lone "P" at the end may be the front of a replay request still on its way.
+// A text that no message could start anywhere in: no pattern mark, no "D" and no "P", since
+// even a lone "D" or "P" at the end may be the front of a finish or of a replay request still
+// on its way.
 String WithoutMessageStarts(const String& text)
 {
     String kept;
-    for (const char c : text) {
-        if (c == LitMark || c == UnlitMark || c == ReplayText[0])
-            continue;
-        const String pair = kept.empty() ? String() : String{kept.back(), c};
-        if (pair != FinishPrefix)
+    for (const char c : text)
+        if (c != LitMark && c != UnlitMark && c != ReplayText[0] && c != FinishPrefix[0])
             kept += c;
-    }
     return kept;
 }
 
@@ -111,13 +133,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TByteReader bytes(data, size);
     const std::vector<String> messages = WellFormedMessages(bytes);
-    const TSplit whole = Split(Joined(messages));
+    const String run = Joined(messages);
+    const TSplit whole = SplitAtEnd(run);
     Require(whole.Pieces == messages && whole.Left.empty(), "a run of whole messages splits into exactly those messages");
+    const TSplit cut = SplitInTwo(run, run.empty() ? 0 : size % (run.size() + 1));
+    Require(cut.Pieces == messages && cut.Left.empty(), "a run of whole messages cut by a receive splits alike");
 
     for (const String& message : messages)
         if (IsFinishMessage(message))
-            Require(Split(message).Pieces == std::vector<String>{message}, "a lone finish message stays whole");
+            Require(SplitAtEnd(message).Pieces == std::vector<String>{message}, "a lone finish message stays whole");
     const String finish = FinishPrefix + WithoutMessageStarts(received);
-    Require(Split(finish).Pieces == std::vector<String>{finish}, "a lone finish stays whole whatever its time text holds");
+    Require(SplitAtEnd(finish).Pieces == std::vector<String>{finish},
+            "a lone finish stays whole whatever its time text holds");
     return 0;
 }

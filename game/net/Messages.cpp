@@ -2,6 +2,8 @@
 #include "Messages.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -29,7 +31,8 @@ bool IsPatternRun(const String& text, std::size_t count)
 bool StartsFollowingMessage(const String& text)
 {
     const String replay = ReplayText;
-    const bool finish = StartsWith(text, FinishPrefix) && text.size() > 2 && (text[2] == '-' || IsDigit(text[2]));
+    const bool finish = (StartsWith(text, FinishPrefix) && text.size() > 2 && (text[2] == '-' || IsDigit(text[2]))) ||
+                        IsOpenFinish(text);
     const bool replayRequest = StartsWith(text, ReplayText) || (!text.empty() && replay.starts_with(text));
     return finish || replayRequest || IsPatternRun(text, std::min(text.size(), PatternLength));
 }
@@ -116,6 +119,19 @@ std::size_t MessageLength(const String& text)
     return whole > 0 ? whole : text.size();
 }
 
+bool IsOpenFinish(const String& text)
+{
+    const String prefix = FinishPrefix;
+    if (text.empty() || text.size() > LongestOpenFinish)
+        return false;
+    if (text.size() <= prefix.size())
+        return prefix.starts_with(text);
+    if (!StartsWith(text, FinishPrefix))
+        return false;
+    const std::size_t digits = text[prefix.size()] == '-' ? prefix.size() + 1 : prefix.size();
+    return std::all_of(text.begin() + std::ptrdiff_t(digits), text.end(), IsDigit);
+}
+
 bool IsUnfinishedMessage(const String& text)
 {
     const String replay = ReplayText;
@@ -129,12 +145,32 @@ std::vector<String> TakeMessages(String& text)
     std::size_t start = 0;
     while (start < text.size()) {
         const String rest = text.substr(start);
-        if (IsUnfinishedMessage(rest))
+        if (IsUnfinishedMessage(rest) || IsOpenFinish(rest))
             break;
         const std::size_t length = MessageLength(rest);
         messages.push_back(rest.substr(0, length));
         start += length;
     }
     text.erase(0, start);
+    return messages;
+}
+
+std::vector<String> TakeReceived(String& kept, std::string_view received)
+{
+    std::vector<String> messages;
+    // A finish left open by the receive before ends where these bytes cannot go on with it.
+    if (!received.empty() && IsOpenFinish(kept) && !IsOpenFinish(kept + received.front()))
+        messages = TakeMessagesAtEnd(kept);
+    kept.append(received);
+    for (String& message : TakeMessages(kept))
+        messages.push_back(std::move(message));
+    return messages;
+}
+
+std::vector<String> TakeMessagesAtEnd(String& text)
+{
+    std::vector<String> messages = TakeMessages(text);
+    if (IsOpenFinish(text))
+        messages.push_back(std::exchange(text, String()));
     return messages;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 constexpr char LitMark = 'X';
@@ -41,6 +42,21 @@ std::size_t MessageLength(const String& text);
 // Text that is the front of a pattern (fewer than 25 marks) or of "PLAYAGAIN": the rest of
 // the message is still on its way.
 bool IsUnfinishedMessage(const String& text);
+// A finish, or the front of one, that may go on in the bytes that come next: "D", "DO",
+// "DO-", or "DO", an optional minus and digits to the end of the text. A finish has no end
+// of its own, so one that ends a receive is whole only when no digit follows. Longer than
+// LongestOpenFinish it is taken as it stands, so that digits without end cannot pile up.
+bool IsOpenFinish(const String& text);
+constexpr std::size_t LongestOpenFinish = 64;
+// How long an open finish waits for more bytes before it counts as whole. Pieces of one send
+// follow each other within a fraction of that even over the internet, and the opponent's time
+// shows at most this much later, well below the tenth of a second a person can notice.
+constexpr int OpenFinishPatienceMs = 50;
 // Takes the whole messages from the start of text, in order, and leaves in text only an
-// unfinished message at its end, to be joined to the bytes that come next.
+// unfinished message or an open finish at its end, to be joined to the bytes that come next.
 std::vector<String> TakeMessages(String& text);
+// Takes the whole messages and, when no more bytes come, the open finish at the end too.
+std::vector<String> TakeMessagesAtEnd(String& text);
+// Joins received bytes to what the receives before kept, and takes the whole messages: a
+// finish that the last receive left open is whole if these bytes do not go on with it.
+std::vector<String> TakeReceived(String& kept, std::string_view received);

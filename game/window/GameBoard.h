@@ -49,6 +49,9 @@ public:
     // Beside the resource: tells the player of a save that failed, once the handler that saved
     // has returned.
     TTimer* SaveFailedTimer;
+    // Beside the resource: gives a finish that ended a receive time for digits still on their
+    // way, then takes it as whole.
+    TTimer* OpenFinishTimer;
     TComboBox* eHost;
     TButton* bScores;
     TGroupBox* ScoreBox;
@@ -79,6 +82,7 @@ public:
     void bPlayAgainClick(TObject* Sender);
     void TimerTimer(TObject* Sender);
     void SaveFailedTimerTimer(TObject* Sender);
+    void OpenFinishTimerTimer(TObject* Sender);
     void bScoresClick(TObject* Sender);
     void UpDownScoresClick(TObject* Sender, TUDBtnType Button);
     void FinderChange(TObject* Sender);
@@ -128,6 +132,7 @@ private:
     void ShowRequest();
     void TakeWaitingRequest();
     bool ReceiveMessages();
+    void ActOnMessages(const std::vector<String>& messages);
     void ActOnMessage(const String& T);
     void PuzzleReceived(const TCells& puzzle);
     void FinishReceived(const String& time);

@@ -2,6 +2,7 @@
 #include "GameBoard.h"
 #include "Geometry.h"
 
+#include "net/Messages.h"
 #include "net/Ports.h"
 
 #include <functional>
@@ -105,6 +106,11 @@ void TGameBoard::CreateComponents()
     SaveFailedTimer->SetEnabled(false);
     SaveFailedTimer->SetInterval(SoonInterval);
     SaveFailedTimer->OnTimer = [this](TObject* sender) { SaveFailedTimerTimer(sender); };
+
+    OpenFinishTimer = new TTimer(this);
+    OpenFinishTimer->SetEnabled(false);
+    OpenFinishTimer->SetInterval(OpenFinishPatienceMs);
+    OpenFinishTimer->OnTimer = [this](TObject* sender) { OpenFinishTimerTimer(sender); };
 }
 
 void TGameBoard::CreateControls()

@@ -4,6 +4,8 @@
 #include "forms/Application.h"
 #include "net/Messages.h"
 
+#include <string_view>
+
 namespace {
 
 // One receive takes at most this much; a longer run of bytes comes in several pieces.
@@ -31,15 +33,37 @@ bool TGameBoard::ReceiveMessages()
 {
     char buffer[ReceiveBufferSize];
     const int n = InPlaySock->Receive(buffer, ReceiveBufferSize);
+    if (n == 0) {
+        // The peer has closed: nothing more comes, so a finish at the end is whole.
+        OpenFinishTimer->SetEnabled(false);
+        ActOnMessages(TakeMessagesAtEnd(UnfinishedMessage));
+    }
     if (n <= 0)
         return false;
-    UnfinishedMessage.append(buffer, std::size_t(n));
-
-    // Messages that arrived together are taken one after the other, each from its own bytes,
-    // and each as if it had come alone: an error drops the rest of its own handling only.
-    for (const String& T : TakeMessages(UnfinishedMessage))
-        Application->Guard(TEventSource::GameData, [&] { ActOnMessage(T); });
+    ActOnMessages(TakeReceived(UnfinishedMessage, std::string_view(buffer, std::size_t(n))));
+    // A finish at the end may still go on; the patience starts again with every receive.
+    OpenFinishTimer->SetEnabled(IsOpenFinish(UnfinishedMessage));
     return true;
+}
+
+// No more bytes came for the finish at the end of what was received: it is whole. Bytes that
+// are there by now are read first, in case the timer came before them.
+void TGameBoard::OpenFinishTimerTimer(TObject*)
+{
+    OpenFinishTimer->SetEnabled(false);
+    while (Match.PeerAccepted && ReceiveMessages()) {
+    }
+    OpenFinishTimer->SetEnabled(false);
+    ActOnMessages(TakeMessagesAtEnd(UnfinishedMessage));
+}
+
+// Messages that arrived together are taken one after the other, each from its own bytes, and
+// each as if it had come alone: an error drops the rest of its own handling only, without a
+// report.
+void TGameBoard::ActOnMessages(const std::vector<String>& messages)
+{
+    for (const String& T : messages)
+        Application->Guard(TEventSource::GameData, [&] { ActOnMessage(T); });
 }
 
 // A conforming peer sends each message only in the phases where this copy can take it; any
@@ -90,4 +114,5 @@ void TGameBoard::ForgetPeerMessages()
 {
     Match.ForgetPeer();
     UnfinishedMessage.clear();
+    OpenFinishTimer->SetEnabled(false);
 }

@@ -42,6 +42,8 @@ private slots:
     void opponentTimeConversion_data();
     void opponentTimeConversion();
     void repeatedFinishIsRecordedOnce();
+    void finishInPiecesIsRecordedWhole_data();
+    void finishInPiecesIsRecordedWhole();
     void errorInOneMessageLeavesTheNextAlone();
     void failedFinishSendKeepsTheClockRunning();
 
@@ -341,6 +343,32 @@ void MatchTest::repeatedFinishIsRecordedOnce()
     QCOMPARE(Probe().NumGames(), 1);
     QCOMPARE(Probe().ScoreLines().Count(), 2);
     QCOMPARE(harness->ReadFile("lumaduel.dat"), file);
+}
+
+void MatchTest::finishInPiecesIsRecordedWhole_data()
+{
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::newRow("whole") << QByteArrayList{"DO4321"};
+    QTest::newRow("split after D") << QByteArrayList{"D", "O4321"};
+    QTest::newRow("split after DO") << QByteArrayList{"DO", "4321"};
+    QTest::newRow("split inside the digits") << QByteArrayList{"DO43", "21"};
+    QTest::newRow("a byte at a time") << QByteArrayList{"D", "O", "4", "3", "2", "1"};
+}
+
+void MatchTest::finishInPiecesIsRecordedWhole()
+{
+    // The opponent's finish comes in pieces, each read by a receive of its own; it counts once
+    // it is whole, with its true time.
+    QFETCH(QByteArrayList, pieces);
+    game->Reach(Phase::Finished);
+    for (const QByteArray& piece : pieces) {
+        BoardHarness::SendFromPeer(*game->peer, piece);
+        QVERIFY(Settle(harness->port, *game->peer));
+    }
+    QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
+    QCOMPARE(Text(Board().AwayTimeLabel->Caption()), "43.21");
+    QCOMPARE(Probe().NumGames(), 1);
+    QCOMPARE(Text(Probe().ScoreLines().Strings(1)), "4321");
 }
 
 void MatchTest::errorInOneMessageLeavesTheNextAlone()

@@ -292,7 +292,13 @@ void PhasesTest::randomClicksAndPeerBytesKeepTheInvariants()
     game->Reach(Phase::Building);
 
     // Peer bytes come whole, split in two writes, or joined to the next message. A write stays
-    // within one receive, and a finish is never cut, so that no time text is broken.
+    // within one receive, and a finish is never cut, so that no time text is broken. A finish
+    // that ends a write is taken once the next bytes come or the board stops waiting for them,
+    // whichever is first; the steps go on meanwhile, as a player's would.
+    const auto send = [&](const QByteArray& bytes) {
+        BoardHarness::SendFromPeer(*game->peer, bytes);
+        QVERIFY(Settle(harness->port, *game->peer));
+    };
     QByteArray joined;
     const auto peerSends = [&](const QByteArray& message) {
         const QByteArray bytes = joined + message;
@@ -303,20 +309,20 @@ void PhasesTest::randomClicksAndPeerBytesKeepTheInvariants()
                 joined = bytes;
                 return;
             }
-            game->Send(bytes);
+            send(bytes);
             return;
         case 1: {
             if (bytes.contains("DO")) {
-                game->Send(bytes);
+                send(bytes);
                 return;
             }
             const int cut = random.bounded(bytes.size() + 1);
-            game->Send(bytes.left(cut));
-            game->Send(bytes.mid(cut));
+            send(bytes.left(cut));
+            send(bytes.mid(cut));
             return;
         }
         default:
-            game->Send(bytes);
+            send(bytes);
         }
     };
     const auto randomPuzzle = [&] {
@@ -372,7 +378,7 @@ void PhasesTest::randomClicksAndPeerBytesKeepTheInvariants()
         default:
             // Garbage right after a finish would belong to its time text: it goes on its own.
             if (!joined.isEmpty())
-                game->Send(std::exchange(joined, QByteArray()));
+                send(std::exchange(joined, QByteArray()));
             peerSends(QByteArray("zq#").left(1 + random.bounded(3)));
             break;
         }

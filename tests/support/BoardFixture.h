@@ -52,6 +52,7 @@ struct BoardProbe {
     std::uint8_t PatternSent() const { return b.Match.PatternSent; }
     std::uint8_t AwayReady() const { return b.Match.AwayReady; }
     std::uint8_t ScoresShown() const { return b.ScoresShown; }
+    const String& UnfinishedMessage() const { return b.UnfinishedMessage; }
     // The results as the history file keeps them: two lines a game, the newest first.
     const TStringList& ScoreLines() const { return b.Results.Lines(); }
 

@@ -8,6 +8,8 @@
 #include "support/Clock.h"
 #include "support/Patterns.h"
 
+#include "net/Messages.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -130,12 +132,14 @@ public:
     // Sets the clock to this long after the solve started.
     void ClockAt(std::int32_t hundredths) { clock.Set(solveStart + hundredths / HundredthsPerDay); }
 
-    // Sends bytes from the peer, and returns once the board has acted on all of them.
+    // Sends bytes from the peer, and returns once the board has acted on all of them: a
+    // finish at their end once the board has given up waiting for more of its digits.
     void Send(const QByteArray& bytes)
     {
         QVERIFY(peer);
         BoardHarness::SendFromPeer(*peer, bytes);
         QVERIFY(Settle(harness.port, *peer));
+        QTRY_VERIFY(!IsOpenFinish(harness.Probe().UnfinishedMessage()));
     }
 
     // What the peer has received: at least count bytes, unless they do not come.

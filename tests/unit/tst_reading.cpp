@@ -27,7 +27,44 @@ class ReadingTest : public QObject {
 private slots:
     void boardAndPartnerReadings_data();
     void boardAndPartnerReadings();
+    void boardJoinsAFinishInPieces_data();
+    void boardJoinsAFinishInPieces();
 };
+
+void ReadingTest::boardJoinsAFinishInPieces_data()
+{
+    QTest::addColumn<QByteArrayList>("receives");
+    QTest::addColumn<QByteArrayList>("messages");
+    QTest::newRow("whole") << QByteArrayList{"DO4321"} << QByteArrayList{"DO4321"};
+    QTest::newRow("split after D") << QByteArrayList{"D", "O4321"} << QByteArrayList{"DO4321"};
+    QTest::newRow("split after DO") << QByteArrayList{"DO", "4321"} << QByteArrayList{"DO4321"};
+    QTest::newRow("split inside the digits") << QByteArrayList{"DO12", "34"} << QByteArrayList{"DO1234"};
+    QTest::newRow("a byte at a time") << QByteArrayList{"D", "O", "4", "3", "2", "1"} << QByteArrayList{"DO4321"};
+    QTest::newRow("negative, split after the sign") << QByteArrayList{"DO-", "7"} << QByteArrayList{"DO-7"};
+    // The next receive does not go on with the digits: the finish was whole.
+    QTest::newRow("then the replay") << QByteArrayList{"DO12", "PLAYAGAIN"} << QByteArrayList{"DO12", "PLAYAGAIN"};
+    QTest::newRow("then a pattern") << QByteArrayList{"DO12", AllUnlit} << QByteArrayList{"DO12", AllUnlit};
+    QTest::newRow("then other bytes") << QByteArrayList{"DO12", "z"} << QByteArrayList{"DO12", "z"};
+    QTest::newRow("D, then no finish") << QByteArrayList{"D", PressAtCorner} << QByteArrayList{"D", PressAtCorner};
+    QTest::newRow("pattern and the front of a finish")
+        << QByteArrayList{AllUnlit + "D", "O5PLAYAGAIN"} << QByteArrayList{AllUnlit, "DO5", "PLAYAGAIN"};
+}
+
+void ReadingTest::boardJoinsAFinishInPieces()
+{
+    QFETCH(QByteArrayList, receives);
+    QFETCH(QByteArrayList, messages);
+    String kept;
+    QByteArrayList taken;
+    for (const QByteArray& bytes : receives)
+        for (const String& message : TakeReceived(kept, Text(bytes)))
+            taken << Bytes(message);
+    // No more bytes come: what is left open is whole.
+    for (const String& message : TakeMessagesAtEnd(kept))
+        taken << Bytes(message);
+    QCOMPARE(taken, messages);
+    QCOMPARE(Bytes(kept), QByteArray());
+}
 
 void ReadingTest::boardAndPartnerReadings_data()
 {
@@ -42,8 +79,8 @@ void ReadingTest::boardAndPartnerReadings_data()
         QTest::newRow(name) << text << boardTakes << boardKeeps << partnerTakes << partnerRest;
     };
     // The board reads as every copy of LumaDuel does: it takes each message that has begun, keeps
-    // only the front of a pattern or of the replay for the next receive, and ignores later, by
-    // message and phase, what it cannot use. The partner takes only what a board sends, written
+    // only the front of a pattern, of the replay or of a finish, or a finish whose digits may go
+    // on, for the next receive, and ignores later, by message and phase, what it cannot use. The partner takes only what a board sends, written
     // as a board writes it, and refuses anything else.
 
     // Whole messages, read alike.
@@ -51,19 +88,21 @@ void ReadingTest::boardAndPartnerReadings_data()
     row("a pattern", PressAtCorner, {PressAtCorner}, "", {PressAtCorner}, Rest::None);
     row("two patterns", AllUnlit + CornerAndCentre, {AllUnlit, CornerAndCentre}, "", {AllUnlit, CornerAndCentre},
         Rest::None);
-    row("pattern, finish", CornerAndCentre + "DO1205", {CornerAndCentre, "DO1205"}, "", {CornerAndCentre, "DO1205"},
+    row("pattern, finish", CornerAndCentre + "DO1205", {CornerAndCentre}, "DO1205", {CornerAndCentre, "DO1205"},
         Rest::None);
-    row("a pattern and the next", PressAtCorner + "DO5", {PressAtCorner, "DO5"}, "", {PressAtCorner, "DO5"},
+    row("a pattern and the next", PressAtCorner + "DO5", {PressAtCorner}, "DO5", {PressAtCorner, "DO5"},
         Rest::None);
     row("the replay", "PLAYAGAIN", {"PLAYAGAIN"}, "", {"PLAYAGAIN"}, Rest::None);
     row("replay, replay", "PLAYAGAINPLAYAGAIN", {"PLAYAGAIN", "PLAYAGAIN"}, "", {"PLAYAGAIN", "PLAYAGAIN"},
         Rest::None);
     row("the replay and a pattern", "PLAYAGAIN" + PressAtCorner, {"PLAYAGAIN", PressAtCorner}, "",
         {"PLAYAGAIN", PressAtCorner}, Rest::None);
-    row("a finish", "DO1205", {"DO1205"}, "", {"DO1205"}, Rest::None);
-    row("a finish of no time", "DO0", {"DO0"}, "", {"DO0"}, Rest::None);
-    row("a negative finish", "DO-7", {"DO-7"}, "", {"DO-7"}, Rest::None);
-    row("the lowest finish", "DO-2147483648", {"DO-2147483648"}, "", {"DO-2147483648"}, Rest::None);
+    // A finish that ends the text: the board keeps it, as its digits may go on in the next
+    // receive; the partner takes it.
+    row("a finish", "DO1205", {}, "DO1205", {"DO1205"}, Rest::None);
+    row("a finish of no time", "DO0", {}, "DO0", {"DO0"}, Rest::None);
+    row("a negative finish", "DO-7", {}, "DO-7", {"DO-7"}, Rest::None);
+    row("the lowest finish", "DO-2147483648", {}, "DO-2147483648", {"DO-2147483648"}, Rest::None);
     row("finish, replay", "DO1205PLAYAGAIN", {"DO1205", "PLAYAGAIN"}, "", {"DO1205", "PLAYAGAIN"}, Rest::None);
     row("a finish and the replay", "DO934PLAYAGAIN", {"DO934", "PLAYAGAIN"}, "", {"DO934", "PLAYAGAIN"},
         Rest::None);
@@ -83,11 +122,11 @@ void ReadingTest::boardAndPartnerReadings_data()
     row("finish, front of a replay", "DO12PLA", {"DO12"}, "PLA", {"DO12"}, Rest::Waits);
     row("finish, front of a pattern", "DO12XXO", {"DO12"}, "XXO", {"DO12"}, Rest::Waits);
 
-    // The front of a finish: the board takes it as it is, the partner waits for its digits.
-    row("D alone", "D", {"D"}, "", {}, Rest::Waits);
-    row("finish prefix alone", "DO", {"DO"}, "", {}, Rest::Waits);
-    row("DO and a minus", "DO-", {"DO-"}, "", {}, Rest::Waits);
-    row("finish, half a finish prefix", "DO12D", {"DO12D"}, "", {"DO12"}, Rest::Waits);
+    // The front of a finish: both wait for the rest.
+    row("D alone", "D", {}, "D", {}, Rest::Waits);
+    row("finish prefix alone", "DO", {}, "DO", {}, Rest::Waits);
+    row("DO and a minus", "DO-", {}, "DO-", {}, Rest::Waits);
+    row("finish, half a finish prefix", "DO12D", {"DO12"}, "D", {"DO12"}, Rest::Waits);
 
     // A finish that does not end where a message starts: the board takes the rest of the text
     // as its time, the partner refuses it.
@@ -103,10 +142,10 @@ void ReadingTest::boardAndPartnerReadings_data()
     row("finish, PL that starts no replay", "DO12PLXY", {"DO12PLXY"}, "", {"DO12"}, Rest::Refused);
 
     // A finish whose time no board writes: the board takes it, the partner refuses it.
-    row("a finish with leading zeros", "DO0042", {"DO0042"}, "", {}, Rest::Refused);
-    row("finish, finish", "DO12DO034", {"DO12", "DO034"}, "", {"DO12"}, Rest::Refused);
-    row("a finish of minus zero", "DO-0", {"DO-0"}, "", {}, Rest::Refused);
-    row("a finish past 32 bits", "DO2147483648", {"DO2147483648"}, "", {}, Rest::Refused);
+    row("a finish with leading zeros", "DO0042", {}, "DO0042", {}, Rest::Refused);
+    row("finish, finish", "DO12DO034", {"DO12"}, "DO034", {"DO12"}, Rest::Refused);
+    row("a finish of minus zero", "DO-0", {}, "DO-0", {}, Rest::Refused);
+    row("a finish past 32 bits", "DO2147483648", {}, "DO2147483648", {}, Rest::Refused);
 
     // Text that starts no message, or a pattern or replay gone wrong: the board takes it as one
     // text, the partner refuses it.
