@@ -1,4 +1,6 @@
-// Micro-benchmarks of the solvability test and the solver, per pattern.
+// Micro-benchmarks of the solvability test and the solver, per pattern, and of the practice
+// partner drawing a puzzle.
+#include "partner/Strategy.h"
 #include "puzzle/Grid.h"
 #include "puzzle/Solver.h"
 
@@ -77,6 +79,18 @@ void FewestPressesFromCells(benchmark::State& state)
     }
 }
 BENCHMARK(FewestPressesFromCells);
+
+// One puzzle of a level, as the partner draws it at the start of every game; hard's draws of
+// many presses are kept least often.
+void DrawPuzzle(benchmark::State& state)
+{
+    const TLevel level = Levels[state.range(0)];
+    std::mt19937 random(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RandomPuzzle(level, random));
+    state.SetLabel(LevelName(level));
+}
+BENCHMARK(DrawPuzzle)->DenseRange(0, std::size(Levels) - 1);
 
 } // namespace
 

@@ -1,10 +1,11 @@
-// Puzzles by difficulty, drawn from presses, and solving times from the presses they need.
+// Puzzles by difficulty, even over their presses, and solving times from the presses they need.
 #include "Strategy.h"
 
 #include "puzzle/Solver.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <numeric>
 
@@ -23,6 +24,16 @@ constexpr double FastestFactor = 0.5;
 constexpr double HundredthsPerSecond = 100.0;
 constexpr double ReplayPauseSeconds = 1.0;
 constexpr double MillisecondsPerSecond = 1000.0;
+
+// The fewest solution that stands for its pattern: the lowest as a mask among those that tie.
+TMask LowestFewestSolution(const TSolutions& solutions)
+{
+    TMask lowest = AllCells;
+    for (const TMask presses : solutions.Presses)
+        if (std::popcount(presses) == solutions.Fewest)
+            lowest = std::min(lowest, presses);
+    return lowest;
+}
 
 } // namespace
 
@@ -54,14 +65,18 @@ std::optional<TLevel> LevelNamed(const String& name)
 
 TMask RandomPuzzle(TLevel level, std::mt19937& random)
 {
-    // Press a number of distinct cells from the range and keep the pattern when the presses it
-    // needs lie in the range: presses can make a pattern that fewer presses also make.
+    // The count comes first and stays: drawing it again after a miss would favour the counts
+    // that miss least. Then press that many distinct cells and keep the pattern only when the
+    // cells pressed are its fewest solution, the lowest one when several tie. Each pattern
+    // needing that many presses has exactly one such set among all sets of that size, so a
+    // uniform set kept this way is a uniform pattern; a pattern with tied fewest solutions is
+    // not favoured. Sets of 15 presses, the most any pattern needs, are kept least often: about
+    // one in 450, some 80 microseconds a puzzle.
     const TPressRange range = LevelRange(level);
-    std::uniform_int_distribution<int> count(range.Least, range.Most);
+    const int presses = std::uniform_int_distribution<int>(range.Least, range.Most)(random);
     std::array<int, CellCount> cells{};
     std::iota(cells.begin(), cells.end(), 0);
     for (;;) {
-        const int presses = count(random);
         TMask pressed = 0;
         for (int i = 0; i < presses; ++i) {
             std::uniform_int_distribution<int> pick(i, CellCount - 1);
@@ -69,8 +84,7 @@ TMask RandomPuzzle(TLevel level, std::mt19937& random)
             pressed |= TMask(1) << cells[i];
         }
         const TMask lit = PressedMask(pressed);
-        const int fewest = *FewestPresses(lit);
-        if (fewest >= range.Least && fewest <= range.Most)
+        if (pressed == LowestFewestSolution(*Solve(lit)))
             return lit;
     }
 }

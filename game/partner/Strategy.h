@@ -26,7 +26,8 @@ std::optional<TLevel> LevelNamed(const String& name);
 // Every level's name, as a sentence lists them: "easy, medium or hard".
 String LevelNames();
 
-// A random solvable puzzle whose fewest presses lie in the level's range.
+// A random solvable puzzle whose fewest presses lie in the level's range: each count of presses
+// in the range equally likely, and each puzzle needing that count equally likely.
 TMask RandomPuzzle(TLevel level, std::mt19937& random);
 
 // How long the partner takes for a puzzle that needs fewest presses, in hundredths of a

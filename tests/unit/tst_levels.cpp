@@ -1,21 +1,77 @@
-// The partner's difficulty levels and solving pace: ranges, puzzles drawn from a seed, times.
+// The partner's difficulty levels and solving pace: ranges, puzzles even over their presses and
+// drawn from a seed, times.
 #include "partner/Strategy.h"
 #include "puzzle/Solver.h"
 
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
 #include <vector>
 
 Q_DECLARE_METATYPE(TLevel)
 
+namespace {
+
+// How many of a pattern's solutions have its fewest presses; more than one is a tie.
+int FewestSolutionCount(const TSolutions& solutions)
+{
+    return int(std::count_if(solutions.Presses.begin(), solutions.Presses.end(),
+                             [&](TMask presses) { return std::popcount(presses) == solutions.Fewest; }));
+}
+
+// Of all solvable patterns, how many need each count of presses, and how many of those tie.
+struct TPatternCounts {
+    std::array<int, CellCount + 1> Patterns{};
+    std::array<int, CellCount + 1> Tied{};
+};
+
+// Counted over every pattern once, the first time a test asks (a few tenths of a second).
+const TPatternCounts& PatternCounts()
+{
+    static const TPatternCounts counts = [] {
+        TPatternCounts all;
+        for (TMask lit = 0; lit <= AllCells; ++lit)
+            if (const auto solutions = Solve(lit)) {
+                ++all.Patterns[solutions->Fewest];
+                all.Tied[solutions->Fewest] += FewestSolutionCount(*solutions) > 1;
+            }
+        return all;
+    }();
+    return counts;
+}
+
+// Puzzles drawn per level, and how far a share may lie from what it should be, in standard
+// deviations of a binomial share over as many draws. A share lies beyond six by chance about
+// once in 500 million; of the table's checks 23 can miss (no pattern of five presses or fewer
+// has tied solutions, every one of 14 or 15 has), so with the seed given the table holds or
+// fails for good, and with another random stream (another library, another seed) it fails by
+// chance about once in 20 million runs. Faults lie far beyond: the draw by random presses put
+// medium's 8 presses 15 deviations away and hard's 11 over 150, and a draw that favours tied
+// puzzles puts hard's 11-press ones 29 away.
+constexpr int Draws = 30000;
+constexpr double Deviations = 6.0;
+
+double Deviation(double share, int draws)
+{
+    return std::sqrt(share * (1.0 - share) / draws);
+}
+
+} // namespace
+
 class LevelsTest : public QObject {
     Q_OBJECT
 
+    // One row per level.
+    void everyLevel();
+
 private slots:
     void rangesFollowOneAnother();
-    void puzzlesLieInTheirRange_data();
-    void puzzlesLieInTheirRange();
+    void puzzlesSpreadEvenlyOverTheirRange_data() { everyLevel(); }
+    void puzzlesSpreadEvenlyOverTheirRange();
+    void aSeedRepeatsPuzzlesAndTimes_data() { everyLevel(); }
     void aSeedRepeatsPuzzlesAndTimes();
     void timesGrowWithPressesAndPace();
 };
@@ -37,40 +93,56 @@ void LevelsTest::rangesFollowOneAnother()
     QCOMPARE(LevelNamed(""), std::nullopt);
 }
 
-void LevelsTest::puzzlesLieInTheirRange_data()
+void LevelsTest::everyLevel()
 {
     QTest::addColumn<TLevel>("level");
-    QTest::newRow("easy") << TLevel::Easy;
-    QTest::newRow("medium") << TLevel::Medium;
-    QTest::newRow("hard") << TLevel::Hard;
+    for (const TLevel level : Levels)
+        QTest::newRow(LevelName(level)) << level;
 }
 
-void LevelsTest::puzzlesLieInTheirRange()
+void LevelsTest::puzzlesSpreadEvenlyOverTheirRange()
 {
     QFETCH(TLevel, level);
     const TPressRange range = LevelRange(level);
     std::mt19937 random(7);
-    std::vector<int> seen(CellCount + 1, 0);
-    for (int i = 0; i < 2000; ++i) {
+    std::vector<int> drawn(CellCount + 1, 0);
+    std::vector<int> tied(CellCount + 1, 0);
+    for (int i = 0; i < Draws; ++i) {
         const TMask puzzle = RandomPuzzle(level, random);
         QVERIFY((puzzle & ~AllCells) == 0);
-        const auto fewest = FewestPresses(puzzle);
-        QVERIFY(fewest);
-        QVERIFY2(*fewest >= range.Least && *fewest <= range.Most, qPrintable(QString::number(*fewest)));
-        ++seen[*fewest];
+        const auto solutions = Solve(puzzle);
+        QVERIFY(solutions);
+        const int fewest = solutions->Fewest;
+        QVERIFY2(fewest >= range.Least && fewest <= range.Most, qPrintable(QString::number(fewest)));
+        ++drawn[fewest];
+        tied[fewest] += FewestSolutionCount(*solutions) > 1;
     }
-    // Every count of presses in the range comes up.
-    for (int presses = range.Least; presses <= range.Most; ++presses)
-        QVERIFY2(seen[presses] > 0, qPrintable(QString("%1 presses never drawn").arg(presses)));
+    const int counts = range.Most - range.Least + 1;
+    const double even = 1.0 / counts;
+    for (int presses = range.Least; presses <= range.Most; ++presses) {
+        // Each count of presses as often as every other: for easy, the 25 one-press puzzles a
+        // sixth of the time, as each other count.
+        const double share = double(drawn[presses]) / Draws;
+        QVERIFY2(std::abs(share - even) <= Deviations * Deviation(even, Draws),
+                 qPrintable(QString("%1 presses: %2 of the puzzles").arg(presses).arg(share)));
+        // Each puzzle of that count as often as every other: the puzzles with several fewest
+        // solutions come up in their share of all the count's patterns, neither more nor less.
+        const TPatternCounts& all = PatternCounts();
+        const double tiedShare = double(all.Tied[presses]) / all.Patterns[presses];
+        const double drawnTiedShare = double(tied[presses]) / drawn[presses];
+        QVERIFY2(std::abs(drawnTiedShare - tiedShare) <= Deviations * Deviation(tiedShare, drawn[presses]),
+                 qPrintable(QString("%1 presses: %2 tied, of all patterns %3").arg(presses).arg(drawnTiedShare).arg(tiedShare)));
+    }
 }
 
 void LevelsTest::aSeedRepeatsPuzzlesAndTimes()
 {
-    const auto draw = [](std::uint32_t seed) {
+    QFETCH(TLevel, level);
+    const auto draw = [level](std::uint32_t seed) {
         std::mt19937 random(seed);
         std::vector<std::int64_t> drawn;
         for (int i = 0; i < 50; ++i) {
-            drawn.push_back(RandomPuzzle(TLevel::Medium, random));
+            drawn.push_back(RandomPuzzle(level, random));
             drawn.push_back(SolveHundredths(8, 1.0, random));
         }
         return drawn;
