@@ -2,6 +2,7 @@
 // connection it holds, of the screen and of the history file; and a request that waits for the
 // end of the session the player chose.
 #include "support/BoardFixture.h"
+#include "support/BoardGame.h"
 #include "support/BoardPlay.h"
 #include "support/BoardSocket.h"
 
@@ -65,11 +66,13 @@ private:
     // Connects from source, and returns once the board holds the connection.
     std::unique_ptr<QTcpSocket> Request(const char* source);
     void ReachState(const QString& state);
-    void PlayToGameOver();
+    // The far end of the connection the board holds before the request comes, if any.
+    QTcpSocket* Held() const { return game->peer ? game->peer.get() : outgoing.get(); }
 
     std::unique_ptr<BoardHarness> harness;
-    // The far end of the connection the board holds before the request comes, if any.
-    std::unique_ptr<QTcpSocket> held;
+    std::unique_ptr<BoardGame> game;
+    // The test's end of a connection the board made itself, or of a request left waiting.
+    std::unique_ptr<QTcpSocket> outgoing;
     QTcpServer server;
     std::unique_ptr<SilentListener> silent;
 };
@@ -77,33 +80,22 @@ private:
 void RequestsTest::init()
 {
     harness = std::make_unique<BoardHarness>();
+    game = std::make_unique<BoardGame>(*harness);
     harness->Build();
 }
 
 void RequestsTest::cleanup()
 {
-    held.reset();
+    outgoing.reset();
     server.close();
     silent.reset();
+    game.reset();
     harness.reset();
 }
 
 std::unique_ptr<QTcpSocket> RequestsTest::Request(const char* source)
 {
     return ConnectFrom(source, harness->port);
-}
-
-void RequestsTest::PlayToGameOver()
-{
-    ClickButton(Board().bSend);
-    QCOMPARE(BoardHarness::ReadPeer(*held, 25).size(), 25);
-    BoardHarness::SendFromPeer(*held, "OOOOOOOXOOOXXXOOOXOOOOOOO");
-    QTRY_VERIFY(Board().bStartSolve->Enabled());
-    ClickButton(Board().bStartSolve);
-    ClickBottom(Board(), 2, 2);
-    QVERIFY(BoardHarness::ReadPeer(*held, 3).startsWith("DO"));
-    BoardHarness::SendFromPeer(*held, "DO934");
-    QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
 }
 
 void RequestsTest::ReachState(const QString& state)
@@ -119,8 +111,8 @@ void RequestsTest::ReachState(const QString& state)
         return;
     }
     if (state == "request waiting") {
-        held = Request("127.0.0.3");
-        QVERIFY(held);
+        outgoing = Request("127.0.0.3");
+        QVERIFY(outgoing);
         QCOMPARE(Board().StatusBar1->SimpleText(), String("Connection Requested"));
         return;
     }
@@ -130,14 +122,11 @@ void RequestsTest::ReachState(const QString& state)
         ClickButton(Board().bConnect);
         QTRY_COMPARE(Board().StatusBar1->SimpleText(), String("Connected to host"));
         QTRY_VERIFY(server.hasPendingConnections());
-        held.reset(server.nextPendingConnection());
-        held->setParent(nullptr);
+        outgoing.reset(server.nextPendingConnection());
+        outgoing->setParent(nullptr);
         return;
     }
-    held = harness->AcceptPeer();
-    QVERIFY(held);
-    if (state == "ended game")
-        PlayToGameOver();
+    game->Reach(state == "ended game" ? Phase::Ended : Phase::Building);
 }
 
 void RequestsTest::requestInEachState_data()
@@ -195,7 +184,7 @@ void RequestsTest::requestInEachState()
         QCOMPARE(harness->Probe().InSession(), inSession);
         QCOMPARE(Text(Board().InPlaySock->GetPeerAddr()), QString("127.0.0.1"));
     }
-    if (held) {
+    if (QTcpSocket* held = Held()) {
         if (heldStays) {
             QCOMPARE(held->state(), QAbstractSocket::ConnectedState);
         } else {
@@ -220,7 +209,7 @@ void RequestsTest::waitingRequestTakesOverWhenTheSessionEnds()
     QCOMPARE(harness->Probe().AwayReady(), 0);
 
     // The session ends: the waiting request is the one to accept now.
-    held->disconnectFromHost();
+    Held()->disconnectFromHost();
     QTRY_COMPARE(Board().StatusBar1->SimpleText(), String("Connection Requested"));
     QVERIFY(Board().bAccept->Enabled());
     QCOMPARE(harness->Probe().InSession(), 0);
@@ -243,7 +232,7 @@ void RequestsTest::waitingRequestThatLeavesIsDropped()
     stranger->disconnectFromHost();
     QTRY_COMPARE(Board().WaitingSock->State(), TSocketState::wsClosed);
 
-    held->disconnectFromHost();
+    Held()->disconnectFromHost();
     QTRY_COMPARE(Board().StatusBar1->SimpleText(), String("Session Closed"));
     QCoreApplication::processEvents();
     QCOMPARE(Board().StatusBar1->SimpleText(), String("Session Closed"));
@@ -253,13 +242,7 @@ void RequestsTest::strangersFinishNeverCounts()
 {
     // This copy has sent its pattern and solved; a stranger claims to have finished, and the
     // game waits for the real opponent's finish, which it records.
-    ReachState("accepted session");
-    ClickButton(Board().bSend);
-    QCOMPARE(BoardHarness::ReadPeer(*held, 25).size(), 25);
-    BoardHarness::SendFromPeer(*held, "OOOOOOOXOOOXXXOOOXOOOOOOO");
-    QTRY_VERIFY(Board().bStartSolve->Enabled());
-    ClickButton(Board().bStartSolve);
-    ClickBottom(Board(), 2, 2);
+    game->Reach(Phase::Finished);
     const auto stranger = Request("127.0.0.2");
     QVERIFY(stranger);
     BoardHarness::SendFromPeer(*stranger, "DO1");
@@ -267,8 +250,8 @@ void RequestsTest::strangersFinishNeverCounts()
     QCOMPARE(harness->Probe().AwayDone(), 0);
     QCOMPARE(Text(Board().NumLitLabel->Caption()), "Done!  Sending...");
 
-    BoardHarness::SendFromPeer(*held, "DO934");
-    QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
+    game->Send("DO934");
+    QCOMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
     QCOMPARE(Text(harness->Probe().ScoreLines().Strings(1)), "934");
     QCOMPARE(harness->Probe().NumGames(), 1);
     QVERIFY(!harness->ReadFile("lumaduel.dat").contains("127.0.0.2"));
