@@ -357,14 +357,19 @@ void MatchTest::finishInPiecesIsRecordedWhole_data()
 
 void MatchTest::finishInPiecesIsRecordedWhole()
 {
-    // The opponent's finish comes in pieces, each read by a receive of its own; it counts once
-    // it is whole, with its true time.
+    // The opponent's finish comes in pieces a millisecond apart, as a peer that sends them
+    // one by one sends them, while the board runs; it counts once it is whole, with its true
+    // time. The pieces go out from a thread of their own, on the socket's descriptor; it is
+    // joined when the test ends.
     QFETCH(QByteArrayList, pieces);
     game->Reach(Phase::Finished);
-    for (const QByteArray& piece : pieces) {
-        BoardHarness::SendFromPeer(*game->peer, piece);
-        QVERIFY(Settle(harness->port, *game->peer));
-    }
+    const int peer = int(game->peer->socketDescriptor());
+    const std::jthread sender([&] {
+        for (const QByteArray& piece : pieces) {
+            (void)::send(peer, piece.constData(), std::size_t(piece.size()), MSG_NOSIGNAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
     QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
     QCOMPARE(Text(Board().AwayTimeLabel->Caption()), "43.21");
     QCOMPARE(Probe().NumGames(), 1);
