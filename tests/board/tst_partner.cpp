@@ -1,5 +1,6 @@
 // The partner program against a real board over loopback, and against a peer that sends what
 // no board sends.
+#include "partner/Readiness.h"
 #include "support/BoardFixture.h"
 #include "support/BoardPlay.h"
 #include "support/Patterns.h"
@@ -163,7 +164,8 @@ void PartnerTest::wholeGames()
         host = "127.0.0.1";
     } else {
         partner = std::make_unique<PartnerProcess>(QStringList{"--listen", "127.0.0.1:0"} + common);
-        static const QRegularExpression waiting("waiting for a board on 127\\.0\\.0\\.1:(\\d+)\\n");
+        static const QRegularExpression waiting(QRegularExpression::escape(PartnerReadyText) +
+                                                "127\\.0\\.0\\.1:(\\d+)\\n");
         QRegularExpressionMatch match;
         QTRY_VERIFY_WITH_TIMEOUT((match = waiting.match(QString::fromLatin1(partner->Errors()))).hasMatch(),
                                  Patience);

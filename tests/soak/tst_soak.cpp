@@ -1,4 +1,5 @@
 // Two partners play a thousand games against each other: every game ends, and neither grows.
+#include "partner/Readiness.h"
 #include "support/Sanitizers.h"
 
 #include <QDir>
@@ -56,7 +57,8 @@ void SoakTest::thousandGames()
     const QStringList fast{"--pace", "0.0005", "--level", "hard"};
     QProcess listener, connector;
     Start(listener, QStringList{"--listen", "127.0.0.1:0", "--seed", "1"} + fast);
-    static const QRegularExpression waiting("waiting for a board on (127\\.0\\.0\\.1:\\d+)\\n");
+    static const QRegularExpression waiting(QRegularExpression::escape(PartnerReadyText) +
+                                            "(127\\.0\\.0\\.1:\\d+)\\n");
     QByteArray said;
     QRegularExpressionMatch match;
     QVERIFY(QTest::qWaitFor(
