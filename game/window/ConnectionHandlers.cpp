@@ -184,6 +184,10 @@ void TGameBoard::InPlaySockSessionClosed(TObject*, std::uint16_t)
     SaveHistory();
     AwayStatusLabel->SetCaption("");
     Match.EndSession();
+    // Nothing is under way any more: Connect can start another game, and Accept has no request
+    // left to accept, unless one waited for this session's end.
+    bConnect->SetEnabled(true);
+    bAccept->SetEnabled(false);
     TakeWaitingRequest();
 }
 

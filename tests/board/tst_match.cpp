@@ -2,8 +2,6 @@
 // the results recorded.
 #include "support/BoardGame.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -402,33 +400,11 @@ void MatchTest::failedFinishSendKeepsTheClockRunning()
 {
     game->Reach(Phase::Solving, CornerAgainstCentre);
 
-    // The peer goes, and the solving click comes before the board hears of it: the board's
-    // socket has seen the end of the stream, but the close is handled on a later turn of the
-    // event loop. The peer's side has its end acknowledged once the board's side has it.
-    QVERIFY(::shutdown(int(game->peer->socketDescriptor()), SHUT_WR) == 0);
-    const auto acknowledged = [this] {
-        tcp_info info{};
-        socklen_t length = sizeof info;
-        return ::getsockopt(int(game->peer->socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
-               info.tcpi_state == TCP_FIN_WAIT2;
-    };
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!acknowledged() && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::yield();
-    QVERIFY(acknowledged());
-    // One turn: the board's socket reads the end, and queues the close for the next turn.
-    QCoreApplication::processEvents();
+    // The peer goes, and the solving click comes before the board hears of it.
+    game->LeaveUnheard();
     QCOMPARE(Text(Board().StatusBar1->SimpleText()), "127.0.0.1");
-
-    // The click by hand: QTest's clicks run the event loop afterwards, which would let the
-    // board hear of the close before the test looks.
     game->ClockAt(1205);
-    const QPointF centre(BottomCellCentre(2, 2));
-    const QPointF global = Board().Widget()->mapToGlobal(centre);
-    QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(Board().Widget(), &press);
-    QApplication::sendEvent(Board().Widget(), &release);
+    ClickUnheard(Board().Widget(), BottomCellCentre(2, 2));
 
     QCOMPARE(harness->messages.size(), std::size_t{1});
     QVERIFY(harness->messages[0].Kind == TMessageKind::Error);

@@ -79,7 +79,7 @@ private slots:
     void failedAttemptReportsConnectFailed_data();
     void failedAttemptReportsConnectFailed();
     void secondPeerReplacesTheFirst();
-    void peerClosingBeforeAcceptLeavesAcceptEnabled();
+    void requestGoneBeforeAcceptDisablesAccept();
     void peerClosingWhileBuildingEndsTheSession();
     void peerClosingWhileSolvingStopsTheClock();
     void closingTheWindowEndsThePeersConnection();
@@ -256,8 +256,10 @@ void NetConnectionTest::secondPeerReplacesTheFirst()
     QCOMPARE(BoardHarness::ReadPeer(*second, 9), QByteArray("PLAYAGAIN"));
 }
 
-void NetConnectionTest::peerClosingBeforeAcceptLeavesAcceptEnabled()
+void NetConnectionTest::requestGoneBeforeAcceptDisablesAccept()
 {
+    // The request goes away before Accept: there is nothing left to accept, and Connect can
+    // start a game again.
     if (!harness->Build())
         return;
     TGameBoard& board = harness->Board();
@@ -266,8 +268,8 @@ void NetConnectionTest::peerClosingBeforeAcceptLeavesAcceptEnabled()
     QFile::remove(harness->FilePath(HistoryFileName));
     peer->disconnectFromHost();
     QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Session Closed"));
-    QVERIFY(board.bAccept->Enabled());
-    QVERIFY(!board.bConnect->Enabled());
+    QVERIFY(!board.bAccept->Enabled());
+    QVERIFY(board.bConnect->Enabled());
     QCOMPARE(harness->Probe().InSession(), 0);
     QVERIFY(QFile::exists(harness->FilePath(HistoryFileName)));
 }
@@ -289,7 +291,8 @@ void NetConnectionTest::peerClosingWhileBuildingEndsTheSession()
     QCOMPARE(board.AwayStatusLabel->Caption(), String());
     QCOMPARE(probe.LocPattern(), TCells{});
     QVERIFY(!board.bSend->Enabled());
-    QVERIFY(!board.bConnect->Enabled());
+    // Connect can start the next game.
+    QVERIFY(board.bConnect->Enabled());
 
     // The board takes no clicks without a session.
     ClickTop(board, 0, 0);

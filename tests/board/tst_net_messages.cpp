@@ -182,18 +182,10 @@ void NetMessagesTest::takesMoreThan50BytesInPieces()
 
 void NetMessagesTest::sendOnAClosedConnectionShowsTheError()
 {
-    // A second peer that goes away before Accept is pressed leaves Accept enabled.
-    auto gone = harness->ConnectPeer();
-    QVERIFY(gone);
-    gone->disconnectFromHost();
-    QTRY_COMPARE(board->StatusBar1->SimpleText(), String("Session Closed"));
-    QVERIFY(board->bAccept->Enabled());
-
-    ClickButton(board->bAccept);
-    QCOMPARE(board->StatusBar1->SimpleText(), String("error"));
-    QCOMPARE(probe->InSession(), 1);
+    // The peer goes, and Send is pressed before the board hears of it.
+    game->LeaveUnheard();
     QVERIFY(board->bSend->Enabled());
-    ClickButton(board->bSend);
+    ClickUnheard(board->bSend->Widget(), board->bSend->Widget()->rect().center());
     QCOMPARE(harness->messages.size(), std::size_t(1));
     QCOMPARE(harness->messages[0].Kind, TMessageKind::Error);
     QCOMPARE(harness->messages[0].Caption, String("LumaDuel"));

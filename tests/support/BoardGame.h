@@ -10,9 +10,15 @@
 
 #include "net/Messages.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <thread>
 
 // The phases of one game, in the order it passes them.
 enum class Phase {
@@ -140,6 +146,28 @@ public:
         BoardHarness::SendFromPeer(*peer, bytes);
         QVERIFY(Settle(harness.port, *peer));
         QTRY_VERIFY(!IsOpenFinish(harness.Probe().UnfinishedMessage()));
+    }
+
+    // The peer goes, and the board has not heard of it yet: its socket has seen the end of the
+    // stream, but the close is handled on a later turn of the event loop, so a click made now
+    // without running the loop (ClickUnheard) meets a connection that is gone.
+    void LeaveUnheard()
+    {
+        QVERIFY(peer);
+        const int fd = int(peer->socketDescriptor());
+        QVERIFY(::shutdown(fd, SHUT_WR) == 0);
+        // The peer's side has its end acknowledged once the board's side has it.
+        const auto acknowledged = [fd] {
+            tcp_info info{};
+            socklen_t length = sizeof info;
+            return ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 && info.tcpi_state == TCP_FIN_WAIT2;
+        };
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!acknowledged() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+        QVERIFY(acknowledged());
+        // One turn: the board's socket reads the end, and queues the close for the next turn.
+        QCoreApplication::processEvents();
     }
 
     // What the peer has received: at least count bytes, unless they do not come.

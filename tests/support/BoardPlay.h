@@ -6,6 +6,8 @@
 #include "window/GameBoard.h"
 #include "window/Geometry.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QtTest>
 
 #include <bit>
@@ -73,4 +75,15 @@ inline TCells ShownLights(TShape* const* shapes)
     for (int i = 0; i < CellCount; ++i)
         lights[i] = shapes[i]->BrushColor() == LightColors[1] ? 1 : 0;
     return lights;
+}
+
+// A click at a point of a widget delivered at once, without running the event loop after it as
+// QTest's clicks do, so that nothing else the board has queued comes first.
+inline void ClickUnheard(QWidget* widget, const QPointF& point)
+{
+    const QPointF global = widget->mapToGlobal(point);
+    QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
 }
