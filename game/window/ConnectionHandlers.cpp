@@ -62,6 +62,13 @@ void TGameBoard::StartListening()
     }
 }
 
+void TGameBoard::ConnectToPracticePartner(const String& address)
+{
+    PracticeAddress = address;
+    eHost->SetText(address);
+    bConnect->Click();
+}
+
 void TGameBoard::bConnectClick(TObject*)
 {
     const String host = eHost->Text().ToLatin1();

@@ -68,6 +68,10 @@ public:
     // places with InPlaySock and becomes the request that waits for Accept.
     TWSocket* WaitingSock;
 
+    // Types the practice partner's address into the host box and presses Connect, as a player
+    // would; the partner's address, a loopback port of this run, never enters the host list.
+    void ConnectToPracticePartner(const String& address);
+
     // Published event handlers, bound to the components by the resource.
     void FormMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void bConnectClick(TObject* Sender);
@@ -151,6 +155,8 @@ private:
     double SolveEnd;
     String AwayTime;
     std::uint8_t ScoresShown;
+    // Where the practice partner of this run listens, if there is one.
+    String PracticeAddress;
     // Why the last save failed, for the player; empty while saves succeed.
     String SaveFailure;
     // The front of a message still on its way.

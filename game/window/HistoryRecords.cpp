@@ -119,7 +119,7 @@ void TGameBoard::SaveFailedTimerTimer(TObject*)
 void TGameBoard::RememberHost(String host)
 {
     host = HostEntry(host);
-    if (host.empty())
+    if (host.empty() || host == PracticeAddress)
         return;
     TStringList hosts = HostLines(eHost->Items());
     if (!AddRecentHost(hosts, host))

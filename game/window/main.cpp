@@ -91,11 +91,10 @@ int main(int argc, char** argv)
         Application->CreateForm(GameBoard);
         // The practice partner's address, or a host on the command line, is typed into the
         // host box and Connect is pressed, as a player would.
-        const String host = partner.Process ? partner.Address
-                            : commandLine.Arguments.empty() ? String()
-                                                            : commandLine.Arguments.front();
-        if (!host.empty()) {
-            GameBoard->eHost->SetText(host);
+        if (partner.Process) {
+            GameBoard->ConnectToPracticePartner(partner.Address);
+        } else if (!commandLine.Arguments.empty()) {
+            GameBoard->eHost->SetText(commandLine.Arguments.front());
             GameBoard->bConnect->Click();
         }
         Application->Run();

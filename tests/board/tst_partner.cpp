@@ -4,6 +4,7 @@
 #include "support/BoardFixture.h"
 #include "support/BoardPlay.h"
 #include "support/Patterns.h"
+#include "support/StringItems.h"
 
 #include "net/Messages.h"
 
@@ -94,6 +95,7 @@ private slots:
     void refusesATakenPort();
     void reportsFailedConnections_data();
     void reportsFailedConnections();
+    void practicePartnerIsNoRecentHost();
 
 private:
     TGameBoard& Board() { return harness->Board(); }
@@ -400,6 +402,23 @@ void PartnerTest::reportsFailedConnections()
     QCOMPARE(partner.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(partner.process.exitCode(), 1);
     QCOMPARE(QString::fromLatin1(partner.Errors()), "lumaduel-partner: " + error + "\n");
+}
+
+void PartnerTest::practicePartnerIsNoRecentHost()
+{
+    // Practice as --practice starts it: the partner's loopback address of this run is typed and
+    // connected to, and kept out of the recent hosts, which keep what they had.
+    harness->Destroy();
+    harness->WriteFile("lumaduel.dat", "1\r\n0\r\n0\r\nfriend.example\r\n");
+    QVERIFY(harness->Build());
+    PartnerProcess partner({"--listen", "127.0.0.1:0", "--pace", TestPace});
+    static const QRegularExpression waiting(QRegularExpression::escape(PartnerReadyText) + "(127\\.0\\.0\\.1:\\d+)\\n");
+    QRegularExpressionMatch match;
+    QTRY_VERIFY_WITH_TIMEOUT((match = waiting.match(QString::fromLatin1(partner.Errors()))).hasMatch(), Patience);
+    Board().ConnectToPracticePartner(match.captured(1).toStdString());
+    QTRY_COMPARE_WITH_TIMEOUT(Text(Board().StatusBar1->SimpleText()), "Connected to host", Patience);
+    QCOMPARE(Items(Board().eHost->Items()), QList<QByteArray>{"friend.example"});
+    QCOMPARE(harness->ReadFile("lumaduel.dat"), QByteArray("1\r\n0\r\n0\r\nfriend.example\r\n"));
 }
 
 BOARD_TEST_MAIN(PartnerTest)

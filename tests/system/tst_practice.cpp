@@ -137,8 +137,9 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        // Two games in the history, with the partner's address as the host.
-        const QRegularExpression history("\\A1\r\n2\r\n0\r\n127\\.0\\.0\\.1:\\d+\r\n(\\d+\r\n){4}\\z");
+        // Two games in the history, and no host: the partner's address, a loopback port that
+        // changes every run, is no host to offer the player again.
+        const QRegularExpression history("\\A0\r\n2\r\n0\r\n(\\d+\r\n){4}\\z");
         QByteArray saved;
         QVERIFY(QTest::qWaitFor(
             [&] {
@@ -152,7 +153,7 @@ private slots:
         // times the history holds: own time first, the most recent game first.
         // The partner prints its line once it hears the board's finish, which may be after the
         // board saved the game.
-        const QStringList results = QString::fromLatin1(saved).split("\r\n").mid(4, 4);
+        const QStringList results = QString::fromLatin1(saved).split("\r\n").mid(3, 4);
         QString output;
         (void)QTest::qWaitFor(
             [&] {
