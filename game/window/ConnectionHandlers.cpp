@@ -5,8 +5,8 @@
 #include "net/Ports.h"
 
 #include <cerrno>
-#include <utility>
 #include <exception>
+#include <utility>
 
 namespace {
 

@@ -161,8 +161,8 @@ private:
     String SaveFailure;
     // The front of a message still on its way.
     String UnfinishedMessage;
-    // What the history file holds besides the hosts: the results, and its last section, kept
-    // as it was read.
+    // What the history file holds besides the hosts, as the last load or save found it: the
+    // results (with this copy's games since on top), and the last section, carried through.
     TResults Results;
     TStringList SpareLines;
     // What this copy added since its last save, which the next save adds to what the file
