@@ -5,6 +5,7 @@
 #include "support/BoardGame.h"
 #include "support/BoardPlay.h"
 #include "support/BoardSocket.h"
+#include "support/StringItems.h"
 
 #include <QTcpServer>
 
@@ -60,6 +61,7 @@ private slots:
     void waitingRequestTakesOverWhenTheSessionEnds();
     void waitingRequestThatLeavesIsDropped();
     void strangersFinishNeverCounts();
+    void unacceptedRequestsLeaveTheHostListAlone();
 
 private:
     TGameBoard& Board() { return harness->Board(); }
@@ -255,6 +257,25 @@ void RequestsTest::strangersFinishNeverCounts()
     QCOMPARE(Text(harness->Probe().ScoreLines().Strings(1)), "934");
     QCOMPARE(harness->Probe().NumGames(), 1);
     QVERIFY(!harness->ReadFile("lumaduel.dat").contains("127.0.0.2"));
+}
+
+void RequestsTest::unacceptedRequestsLeaveTheHostListAlone()
+{
+    // Thirty hosts connect and leave, as a port scan does, and nobody accepts them: the recent
+    // hosts and the file stay as they were.
+    const QByteArray file = "2\r\n1\r\n0\r\nfriend.example\r\n10.0.0.7\r\n1500\r\n1400\r\n";
+    harness->Destroy();
+    harness->WriteFile("lumaduel.dat", file);
+    QVERIFY(harness->Build());
+    for (int host = 2; host < 32; ++host) {
+        const auto scan = Request(qPrintable(QString("127.0.0.%1").arg(host)));
+        QVERIFY(scan);
+        scan->disconnectFromHost();
+        QTRY_COMPARE(Board().StatusBar1->SimpleText(), String("Session Closed"));
+        Board().StatusBar1->SetSimpleText("");
+    }
+    QCOMPARE(Items(Board().eHost->Items()), (QList<QByteArray>{"friend.example", "10.0.0.7"}));
+    QCOMPARE(harness->ReadFile("lumaduel.dat"), file);
 }
 
 BOARD_TEST_MAIN(RequestsTest)
