@@ -18,12 +18,13 @@ BUILD_PACKAGES=(cmake make g++ pkgconf qt6-base-dev libavahi-client-dev fonts-li
 # What building the Debian package needs besides: dpkg-shlibdeps, and file to find the programs.
 PACKAGE_PACKAGES=(dpkg-dev file)
 # What the tests need besides: an X server, X input, screenshots, and Xlib to close a window;
-# for the package, what checks the desktop entry and metainfo and grants the port; a session bus
-# with the accessibility bus and Python's AT-SPI bindings to read what a screen reader does; for
-# two machines in network namespaces their links, message buses and Avahi daemons, and the
-# packet filter that cuts such a link.
-TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev
-               "${PACKAGE_PACKAGES[@]}" desktop-file-utils appstream libcap2-bin util-linux
+# a Wayland compositor that runs headless and Qt's Wayland plugin; for the packages, what checks
+# the desktop entry, the metainfo and the whole package and grants the port; a session bus with
+# the accessibility bus and Python's AT-SPI bindings to read what a screen reader does; for two
+# machines in network namespaces their links, message buses and Avahi daemons, and the packet
+# filter that cuts such a link.
+TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev weston qt6-wayland
+               "${PACKAGE_PACKAGES[@]}" desktop-file-utils appstream lintian libcap2-bin util-linux
                dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 iproute2 dbus avahi-daemon nftables)
 # What fuzzing needs: clang and its runtime libraries (libFuzzer, the sanitizers).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
@@ -46,12 +47,17 @@ build_lumaduel() {
     cmake --build build --parallel "$(parallel_jobs)"
 }
 
-# Configures a build without tests for installing under /usr, builds it into build-package/
-# and makes the Debian package there.
+# Configures a build without tests for installing under /usr, builds it into $1 (build-package/
+# unless named) and makes the Debian packages there. It is built with the flags Debian builds its
+# packages with and all their hardening (binding at start-up too); CMake takes no CPPFLAGS, so
+# they join the compiler's, and there is no C to compile.
 package_lumaduel() {
-    cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
-    cmake --build build-package --parallel "$(parallel_jobs)"
-    cpack --config build-package/CPackConfig.cmake -B build-package
+    local build=${1:-build-package} flags=(env DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get)
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+        -DCMAKE_CXX_FLAGS="$("${flags[@]}" CPPFLAGS) $("${flags[@]}" CXXFLAGS)" \
+        -DCMAKE_EXE_LINKER_FLAGS="$("${flags[@]}" LDFLAGS)"
+    cmake --build "$build" --parallel "$(parallel_jobs)"
+    cpack --config "$build/CPackConfig.cmake" -B "$build"
 }
 
 # Runs ctest on the build directory $1 with $2 jobs; further arguments go to ctest. Each run has

@@ -147,15 +147,16 @@ inline QString HowItEnded(int exitCode, QProcess::ExitStatus status)
     return status == QProcess::CrashExit ? QString("ended by a signal") : QString("exited with code %1").arg(exitCode);
 }
 
-// Runs a program to its end, or kills it when it takes longer than Patience.
-inline Outcome Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+// Runs a program to its end, or kills it when it takes longer than patience (ms).
+inline Outcome Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                   int patience = Patience)
 {
     QProcess process;
     DieWithTest(process);
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     Outcome outcome;
-    outcome.Ended = process.waitForFinished(Patience);
+    outcome.Ended = process.waitForFinished(patience);
     if (!outcome.Ended) {
         process.kill();
         process.waitForFinished();
@@ -166,7 +167,7 @@ inline Outcome Run(const QString& program, const QStringList& arguments, const Q
     outcome.Err = process.readAllStandardError();
     // Tools such as xdotool exit 1 for an empty search; only what they say is news.
     if (!outcome.Ended)
-        ReportFailure(program, QString("did not end within %1 ms and was killed").arg(Patience), outcome.Err);
+        ReportFailure(program, QString("did not end within %1 ms and was killed").arg(patience), outcome.Err);
     else if ((outcome.Status == QProcess::CrashExit || outcome.ExitCode != 0) && !outcome.Err.isEmpty())
         ReportFailure(program, HowItEnded(outcome.ExitCode, outcome.Status), outcome.Err);
     return outcome;
