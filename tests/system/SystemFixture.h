@@ -120,6 +120,24 @@ inline QString Name(QRgb colour)
     return QString("#%1").arg(colour & 0xFFFFFF, 6, 16, QChar('0'));
 }
 
+// The user and group a test runs a program as where it must be a normal user's: nobody and
+// nogroup, which every Debian system has.
+constexpr uint NormalUser = 65534;
+constexpr uint NormalGroup = 65534;
+
+// A file's whole contents, or nothing where it cannot be read.
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Makes the user and group the owners of a file.
+inline bool GiveTo(const QString& path, uint user, uint group)
+{
+    return ::chown(QFile::encodeName(path).constData(), user, group) == 0;
+}
+
 // Children die with the test, so a test that crashes or is killed leaves no process behind.
 inline void DieWithTest(QProcess& process)
 {

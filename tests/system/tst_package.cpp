@@ -13,10 +13,6 @@ using namespace SystemTest;
 
 namespace {
 
-// The user the installed copy runs as: nobody, which every Debian system has.
-constexpr uint NormalUser = 65534;
-constexpr uint NormalGroup = 65534;
-
 const QString AppId = "org.lumaduel.LumaDuel";
 
 // The source tree, whose tools/packages.sh builds the packages.
@@ -28,12 +24,6 @@ constexpr int BuildPatience = 240000;
 QProcessEnvironment Plain()
 {
     return QProcessEnvironment::systemEnvironment();
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The value of a key in the [Desktop Entry] group.
@@ -99,11 +89,6 @@ int Distance(const QImage& a, const QImage& b)
                               std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
         }
     return worst;
-}
-
-bool GiveTo(const QString& path, uint user, uint group)
-{
-    return ::chown(QFile::encodeName(path).constData(), user, group) == 0;
 }
 
 } // namespace

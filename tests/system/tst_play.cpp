@@ -13,10 +13,6 @@ using namespace SystemTest;
 
 namespace {
 
-// The user the program runs as, unless the row runs it as root: nobody, which every Debian
-// system has.
-constexpr uint NormalUser = 65534;
-
 const QString Packages = QFileInfo(__FILE__).dir().filePath("../../tools/packages.sh");
 const QString Sudo = "/usr/bin/sudo";
 
@@ -29,17 +25,6 @@ enum class Setup {
     NoCapabilities,  // the program lies on a file system that holds no capabilities; sudo may setcap
     NoNewPrivileges, // the program holds the right, and the user's session may gain no privileges
 };
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool GiveTo(const QString& path, uint user)
-{
-    return ::chown(QFile::encodeName(path).constData(), user, user) == 0;
-}
 
 // The ports a process's network namespace listens on, from its /proc/PID/net/tcp.
 QList<int> Listening(qint64 pid)
@@ -132,7 +117,7 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
         const uint user = asRoot ? 0 : NormalUser;
         for (const QString& dir : {home, started, runtime})
-            QVERIFY(GiveTo(dir, user));
+            QVERIFY(GiveTo(dir, user, asRoot ? 0 : NormalGroup));
         QVERIFY(QFile::copy(Packages, work.filePath("packages.sh")));
         // A sudoers file that lets the user run setcap, in the place of the system's.
         const QString sudoers = work.filePath("sudoers");
@@ -158,8 +143,9 @@ private slots:
         // The same start as tools/play.sh's, the user's own unless the row runs it as root.
         script += "exec ";
         if (!asRoot)
-            script += QString("setpriv --reuid %1 --regid %1 --clear-groups %2-- ")
+            script += QString("setpriv --reuid %1 --regid %2 --clear-groups %3-- ")
                           .arg(NormalUser)
+                          .arg(NormalGroup)
                           .arg(setup == Setup::NoNewPrivileges ? "--no-new-privs " : "");
         script += "bash -c '. \"$0\" && start_lumaduel \"$@\"' \"$w/packages.sh\" \"$w/bin/lumaduel\" \"$@\"";
 
