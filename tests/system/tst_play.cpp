@@ -18,9 +18,9 @@ const QString Sudo = "/usr/bin/sudo";
 
 // Where the program lies and what its user may do, set up before the start.
 enum class Setup {
-    Plain,           // a plain file system, and sudo lets nobody have its way
+    Plain,           // a plain file system, and sudo allows the user nothing
     Sudo,            // as Plain, but sudo lets the user run setcap
-    Granted,         // the program holds the right already, and sudo lets nobody have its way
+    Granted,         // the program holds the right already, and sudo allows the user nothing
     NoSuid,          // the program holds the right on a file system mounted nosuid; sudo may setcap
     NoCapabilities,  // the program lies on a file system that holds no capabilities; sudo may setcap
     NoNewPrivileges, // the program holds the right, and the user's session may gain no privileges
@@ -75,7 +75,7 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("port");  // 0: the free port that the refusal names
         QTest::addColumn<QString>("why"); // empty: no refusal
-        QTest::addColumn<bool>("granted");
+        QTest::addColumn<bool>("granted"); // the program file holds the right afterwards
 
         QTest::newRow("root needs no right") << true << Setup::Plain << QStringList() << 19 << "" << false;
         QTest::newRow("a user's copy is granted through sudo")
