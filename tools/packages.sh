@@ -15,15 +15,18 @@ ensure_packages() {
 
 # What building and running LumaDuel needs (libqt6svg6 draws the window's icon).
 BUILD_PACKAGES=(cmake make g++ pkgconf qt6-base-dev libavahi-client-dev fonts-liberation2 libqt6svg6)
+# What playing from a build needs besides: setcap, to let the program listen on port 19.
+PLAY_PACKAGES=(libcap2-bin)
 # What building the Debian package needs besides: dpkg-shlibdeps, and file to find the programs.
 PACKAGE_PACKAGES=(dpkg-dev file)
 # What the tests need besides: an X server, X input, screenshots, and Xlib to close a window;
-# for the package, what checks the desktop entry and metainfo and grants the port; a session bus
-# with the accessibility bus and Python's AT-SPI bindings to read what a screen reader does; for
-# two machines in network namespaces their links, message buses and Avahi daemons, and the
-# packet filter that cuts such a link.
-TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev
-               "${PACKAGE_PACKAGES[@]}" desktop-file-utils appstream libcap2-bin util-linux
+# a Wayland compositor that runs headless and Qt's Wayland plugin; for the packages, what checks
+# the desktop entry, the metainfo and the whole package and grants the port, and sudo for
+# tools/play.sh to grant it with; a session bus with the accessibility bus and Python's AT-SPI
+# bindings to read what a screen reader does; for two machines in network namespaces their
+# links, message buses and Avahi daemons, and the packet filter that cuts such a link.
+TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev weston qt6-wayland
+               "${PACKAGE_PACKAGES[@]}" desktop-file-utils appstream lintian libcap2-bin util-linux sudo
                dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 iproute2 dbus avahi-daemon nftables)
 # What fuzzing needs: clang and its runtime libraries (libFuzzer, the sanitizers).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
@@ -46,12 +49,82 @@ build_lumaduel() {
     cmake --build build --parallel "$(parallel_jobs)"
 }
 
-# Configures a build without tests for installing under /usr, builds it into build-package/
-# and makes the Debian package there.
+# Starts the LumaDuel program $1 for a player, further arguments going to it: with its history
+# in the XDG state directory, as the menu entry keeps it, and on the game's port 19 when the
+# program may listen there, given that right first when it lacks it; otherwise it says why in
+# one line and listens on a free port, named there. A port or help asked for needs none of it.
+start_lumaduel() {
+    local program=$1 argument refused port
+    shift
+    for argument in "$@"; do
+        case $argument in
+            --port | --port=* | -h | --help | --help-all | -v | --version) exec "$program" --state-dir "$@" ;;
+        esac
+    done
+    if refused=$(allow_port_19 "$program"); then
+        exec "$program" --state-dir "$@"
+    fi
+    port=$(free_port_from 4019)
+    echo "play.sh: $program may not listen on port 19 ($refused), so it listens on port $port:" \
+        "other players connect to $(uname -n):$port" >&2
+    exec "$program" --state-dir --port "$port" "$@"
+}
+
+# Succeeds when the program $1 will be let listen on port 19, first giving it the right to, as
+# the package's post-install step does, where it needs that and lacks it; otherwise prints why not.
+allow_port_19() {
+    local program=$1 setcap unprivileged
+    # Root needs no right, nor does anyone where the kernel keeps no port below 20 privileged.
+    unprivileged=$(cat /proc/sys/net/ipv4/ip_unprivileged_port_start 2>/dev/null || echo 1024)
+    if [ "$(id -u)" -eq 0 ] || [ "$unprivileged" -le 19 ]; then
+        return 0
+    fi
+    # Where the kernel would ignore the program file's capabilities, giving them is no use.
+    if [[ ,$(findmnt -n -o OPTIONS --target "$program"), == *,nosuid,* ]]; then
+        echo "its file system is mounted nosuid, which ignores file capabilities"
+        return 1
+    fi
+    if [ "$(awk '/^NoNewPrivs:/ { print $2 }' /proc/self/status)" = 1 ]; then
+        echo "this session may gain no privileges (no_new_privs), so file capabilities are ignored"
+        return 1
+    fi
+    # setcap and getcap lie in sbin, which a normal user's PATH may lack.
+    if ! setcap=$(PATH=$PATH:/usr/sbin:/sbin command -v setcap); then
+        echo "setcap is not installed (Debian's libcap2-bin)"
+        return 1
+    fi
+    [[ $("${setcap%/*}/getcap" "$program") == *cap_net_bind_service* ]] && return 0
+    if ! command -v sudo >/dev/null; then
+        echo "there is no sudo to give it that right with"
+        return 1
+    fi
+    echo "play.sh: letting $program listen on port 19: sudo setcap cap_net_bind_service=+ep $program" >&2
+    if ! sudo "$setcap" cap_net_bind_service=+ep "$program" >&2; then
+        echo "sudo setcap failed"
+        return 1
+    fi
+}
+
+# The first port from $1 up that nothing on this machine listens on.
+free_port_from() {
+    local port=$1
+    while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do
+        port=$((port + 1))
+    done
+    echo "$port"
+}
+
+# Configures a build without tests for installing under /usr, builds it into $1 (build-package/
+# unless named) and makes the Debian packages there. It is built with the flags Debian builds its
+# packages with and all their hardening (binding at start-up too); CMake takes no CPPFLAGS, so
+# they join the compiler's, and there is no C to compile.
 package_lumaduel() {
-    cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
-    cmake --build build-package --parallel "$(parallel_jobs)"
-    cpack --config build-package/CPackConfig.cmake -B build-package
+    local build=${1:-build-package} flags=(env DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get)
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+        -DCMAKE_CXX_FLAGS="$("${flags[@]}" CPPFLAGS) $("${flags[@]}" CXXFLAGS)" \
+        -DCMAKE_EXE_LINKER_FLAGS="$("${flags[@]}" LDFLAGS)"
+    cmake --build "$build" --parallel "$(parallel_jobs)"
+    cpack --config "$build/CPackConfig.cmake" -B "$build"
 }
 
 # Runs ctest on the build directory $1 with $2 jobs; further arguments go to ctest. Each run has

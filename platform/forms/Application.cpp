@@ -22,15 +22,26 @@ TApplication* Application = nullptr;
 
 namespace {
 
-// Qt reports a missing display with several lines and then aborts; we say it once and exit.
-void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString&)
+// Qt reports a missing display or platform plugin with several lines and then aborts; we say
+// once what is missing and exit.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
+    static QByteArray missingPlugin;
+    if (message.startsWith("Could not find the Qt platform plugin \""))
+        missingPlugin = message.section('"', 1, 1).toLocal8Bit();
     if (type != QtFatalMsg)
         return;
-    std::fprintf(stderr,
-                 "%s: cannot open a display; set DISPLAY to an X server, or QT_QPA_PLATFORM=offscreen "
-                 "to run without one\n",
-                 TCoreApplication::ProgramName());
+    const char* const name = TCoreApplication::ProgramName();
+    if (!missingPlugin.isEmpty())
+        std::fprintf(stderr, "%s: cannot open a display: Qt's platform plugin \"%s\" is not installed%s\n", name,
+                     missingPlugin.constData(), missingPlugin.startsWith("wayland") ? " (Debian's qt6-wayland)" : "");
+    else if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        std::fprintf(stderr,
+                     "%s: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set; set one, or "
+                     "QT_QPA_PLATFORM=offscreen to run without one\n",
+                     name);
+    else
+        std::fprintf(stderr, "%s: cannot open the display that DISPLAY or WAYLAND_DISPLAY names\n", name);
     std::_Exit(EXIT_FAILURE);
 }
 

@@ -120,6 +120,24 @@ inline QString Name(QRgb colour)
     return QString("#%1").arg(colour & 0xFFFFFF, 6, 16, QChar('0'));
 }
 
+// The user and group a test runs a program as where it must be a normal user's: nobody and
+// nogroup, which every Debian system has.
+constexpr uint NormalUser = 65534;
+constexpr uint NormalGroup = 65534;
+
+// A file's whole contents, or nothing where it cannot be read.
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Makes the user and group the owners of a file.
+inline bool GiveTo(const QString& path, uint user, uint group)
+{
+    return ::chown(QFile::encodeName(path).constData(), user, group) == 0;
+}
+
 // Children die with the test, so a test that crashes or is killed leaves no process behind.
 inline void DieWithTest(QProcess& process)
 {
@@ -147,15 +165,16 @@ inline QString HowItEnded(int exitCode, QProcess::ExitStatus status)
     return status == QProcess::CrashExit ? QString("ended by a signal") : QString("exited with code %1").arg(exitCode);
 }
 
-// Runs a program to its end, or kills it when it takes longer than Patience.
-inline Outcome Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+// Runs a program to its end, or kills it when it takes longer than patience (ms).
+inline Outcome Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                   int patience = Patience)
 {
     QProcess process;
     DieWithTest(process);
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     Outcome outcome;
-    outcome.Ended = process.waitForFinished(Patience);
+    outcome.Ended = process.waitForFinished(patience);
     if (!outcome.Ended) {
         process.kill();
         process.waitForFinished();
@@ -166,7 +185,7 @@ inline Outcome Run(const QString& program, const QStringList& arguments, const Q
     outcome.Err = process.readAllStandardError();
     // Tools such as xdotool exit 1 for an empty search; only what they say is news.
     if (!outcome.Ended)
-        ReportFailure(program, QString("did not end within %1 ms and was killed").arg(Patience), outcome.Err);
+        ReportFailure(program, QString("did not end within %1 ms and was killed").arg(patience), outcome.Err);
     else if ((outcome.Status == QProcess::CrashExit || outcome.ExitCode != 0) && !outcome.Err.isEmpty())
         ReportFailure(program, HowItEnded(outcome.ExitCode, outcome.Status), outcome.Err);
     return outcome;
@@ -250,15 +269,15 @@ private:
     QString failure;
 };
 
-// Takes screenshots until check finds nothing amiss; returns the last complaint, or nothing
-// when all was well. The screenshot that failed is kept in the temporary directory.
-inline QString Await(const XServer& x, const std::function<QString(const QImage&)>& check)
+// Takes screenshots with shoot until check finds nothing amiss; returns the last complaint, or
+// nothing when all was well. The screenshot that failed is kept in the temporary directory.
+inline QString Await(const std::function<QImage()>& shoot, const std::function<QString(const QImage&)>& check)
 {
     QImage shot;
     QString problem;
     if (QTest::qWaitFor(
             [&] {
-                shot = x.Screenshot();
+                shot = shoot();
                 problem = shot.isNull() ? "no screenshot" : check(shot);
                 return problem.isEmpty();
             },
@@ -268,6 +287,45 @@ inline QString Await(const XServer& x, const std::function<QString(const QImage&
         QString("%1-%2.png").arg(QCoreApplication::applicationName(), QTest::currentTestFunction()));
     shot.save(file);
     return problem + " (screenshot " + file + ")";
+}
+
+// The same with the screenshots of the X server x.
+inline QString Await(const XServer& x, const std::function<QString(const QImage&)>& check)
+{
+    return Await([&] { return x.Screenshot(); }, check);
+}
+
+// Checks on a screenshot of a board window whose client area begins at origin; each returns what
+// is wrong, or nothing.
+
+// Every pixel of the area has the colour.
+inline QString AreaIs(const QImage& shot, QPoint origin, const QRect& area, QRgb colour, const QString& what)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (const QRgb seen = shot.pixel(origin + QPoint(x, y)); seen != colour)
+                return QString("%1: %2 at %3,%4 instead of %5; ").arg(what, Name(seen)).arg(x).arg(y).arg(Name(colour));
+    return {};
+}
+
+// Each cell of a board, inside its pen, shows the colour for its place.
+inline QString BoardIs(const QImage& shot, QPoint origin, QRect (*cell)(int, int),
+                       const std::function<QRgb(int, int)>& colour, const QString& what)
+{
+    QString problems;
+    for (int x = 0; x < Layout::BoardSize; ++x)
+        for (int y = 0; y < Layout::BoardSize; ++y)
+            problems += AreaIs(shot, origin, cell(x, y).adjusted(1, 1, -1, -1), colour(x, y),
+                               QString("%1 cell %2,%3").arg(what).arg(x).arg(y));
+    return problems;
+}
+
+// The top board shows its lit cells white and the others black.
+inline QString TopBoardShows(const QImage& shot, QPoint origin, const TCells& lit)
+{
+    return BoardIs(
+        shot, origin, Layout::TopCell, [&](int x, int y) { return lit[CellIndex(x, y)] ? Colour::White : Colour::Black; },
+        "top");
 }
 
 // Awaits a screenshot that check finds nothing amiss in, on the test's X server x, and fails
@@ -530,34 +588,19 @@ public:
     // Every pixel of the area has the colour.
     QString AreaIs(const QImage& shot, const QRect& area, QRgb colour, const QString& what) const
     {
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                if (const QRgb seen = Pixel(shot, {x, y}); seen != colour)
-                    return QString("%1: %2 at %3,%4 instead of %5; ")
-                        .arg(what, Name(seen))
-                        .arg(x)
-                        .arg(y)
-                        .arg(Name(colour));
-        return {};
+        return SystemTest::AreaIs(shot, board.Geometry.topLeft(), area, colour, what);
     }
 
     // Each cell of a board, inside its pen, shows the colour for its place.
     QString BoardIs(const QImage& shot, QRect (*cell)(int, int), const std::function<QRgb(int, int)>& colour,
                     const QString& what) const
     {
-        QString problems;
-        for (int x = 0; x < Layout::BoardSize; ++x)
-            for (int y = 0; y < Layout::BoardSize; ++y)
-                problems += AreaIs(shot, cell(x, y).adjusted(1, 1, -1, -1), colour(x, y),
-                                   QString("%1 cell %2,%3").arg(what).arg(x).arg(y));
-        return problems;
+        return SystemTest::BoardIs(shot, board.Geometry.topLeft(), cell, colour, what);
     }
 
     QString TopBoardShows(const QImage& shot, const TCells& lit) const
     {
-        return BoardIs(
-            shot, Layout::TopCell, [&](int x, int y) { return lit[CellIndex(x, y)] ? Colour::White : Colour::Black; },
-            "top");
+        return SystemTest::TopBoardShows(shot, board.Geometry.topLeft(), lit);
     }
 
     QString BottomBoardShows(const QImage& shot, const TCells& lit) const

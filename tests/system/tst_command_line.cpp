@@ -8,15 +8,6 @@ using namespace SystemTest;
 
 namespace {
 
-// The user a refused low port is tried as, when the test runs as root: nobody.
-constexpr uint NormalUser = 65534;
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool Write(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);

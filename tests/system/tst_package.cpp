@@ -1,6 +1,7 @@
-// The Debian package as a player gets it: built by CPack, unpacked into a temporary root, its
-// post-install step run there, and the installed program started from its menu entry by a
-// normal user, in a network namespace of its own so that port 19 is surely free.
+// The Debian packages as a player gets them: built as tools/package.sh builds them, checked by
+// lintian, unpacked into temporary roots, the game's post-install step run there, and the
+// installed program started from its menu entry by a normal user, in a network namespace of its
+// own so that port 19 is surely free.
 #include "system/SystemFixture.h"
 
 #include <QImageReader>
@@ -12,21 +13,17 @@ using namespace SystemTest;
 
 namespace {
 
-// The user the installed copy runs as: nobody, which every Debian system has.
-constexpr uint NormalUser = 65534;
-constexpr uint NormalGroup = 65534;
-
 const QString AppId = "org.lumaduel.LumaDuel";
+
+// The source tree, whose tools/packages.sh builds the packages.
+const QString SourceDir = QFileInfo(__FILE__).dir().filePath("../..");
+
+// How long building the packages from nothing may take on a small, loaded machine.
+constexpr int BuildPatience = 240000;
 
 QProcessEnvironment Plain()
 {
     return QProcessEnvironment::systemEnvironment();
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The value of a key in the [Desktop Entry] group.
@@ -94,11 +91,6 @@ int Distance(const QImage& a, const QImage& b)
     return worst;
 }
 
-bool GiveTo(const QString& path, uint user, uint group)
-{
-    return ::chown(QFile::encodeName(path).constData(), user, group) == 0;
-}
-
 } // namespace
 
 class PackageTest : public QObject {
@@ -106,10 +98,16 @@ class PackageTest : public QObject {
 
     std::unique_ptr<XServer> x;
     QTemporaryDir work;
-    QString version, deb, root, controlDir;
+    QString version, deb, twinklerDeb, root, twinklerRoot, controlDir;
     Outcome configured;
 
+    // Where a package's file lies once unpacked: the game's, or Twinkler's in a root of its own.
     QString Installed(const QString& path) const { return root + path; }
+    QString Installed(const QString& package, const QString& path) const
+    {
+        return (package == "twinkler" ? twinklerRoot : root) + path;
+    }
+    QString Deb(const QString& package) const { return package == "twinkler" ? twinklerDeb : deb; }
     QString DesktopEntry() const { return Installed("/usr/share/applications/" + AppId + ".desktop"); }
 
 private slots:
@@ -123,6 +121,7 @@ private slots:
                                                        QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                                                        QFile::ExeOther));
         root = work.filePath("root");
+        twinklerRoot = work.filePath("twinkler-root");
         controlDir = work.filePath("control");
 
         const Outcome shown = Run(LUMADUEL_BINARY, {"--version"}, Plain());
@@ -130,15 +129,19 @@ private slots:
         version = QString::fromLatin1(shown.Out).section(' ', 1).trimmed();
         QVERIFY(!version.isEmpty());
 
-        // The package of the build under test, made as tools/package.sh makes it.
-        const QDir build = QFileInfo(LUMADUEL_BINARY).dir().filePath("..");
-        const Outcome made = Run("cpack", {"--config", build.filePath("CPackConfig.cmake"), "-B", work.filePath("out")},
-                                 Plain());
-        QVERIFY2(made.Ended && made.ExitCode == 0, made.Out + made.Err);
-        deb = work.filePath("out/lumaduel_" + version + "_amd64.deb");
-        QVERIFY2(QFile::exists(deb), qPrintable(QDir(work.filePath("out")).entryList().join(' ')));
+        // The packages of this source, built as tools/package.sh builds them, flags and all.
+        const QString out = work.filePath("out");
+        const Outcome made = Run("bash", {"-c", "cd \"$0\" && . tools/packages.sh && package_lumaduel \"$1\"",
+                                          SourceDir, out},
+                                 Plain(), BuildPatience);
+        QVERIFY2(made.Ended && made.ExitCode == 0, (made.Out + made.Err).right(4000).constData());
+        deb = out + "/lumaduel_" + version + "_amd64.deb";
+        twinklerDeb = out + "/twinkler_" + version + "_amd64.deb";
+        for (const QString& built : {deb, twinklerDeb})
+            QVERIFY2(QFile::exists(built), qPrintable(QDir(out).entryList().join(' ')));
 
         QCOMPARE(Run("dpkg-deb", {"-x", deb, root}, Plain()).ExitCode, 0);
+        QCOMPARE(Run("dpkg-deb", {"-x", twinklerDeb, twinklerRoot}, Plain()).ExitCode, 0);
         QCOMPARE(Run("dpkg-deb", {"-e", deb, controlDir}, Plain()).ExitCode, 0);
         // What dpkg runs after unpacking, told where the root is as dpkg --root tells it.
         QProcessEnvironment environment = Plain();
@@ -151,50 +154,83 @@ private slots:
 
     void controlFields_data()
     {
+        QTest::addColumn<QString>("package");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("holds");
-        QTest::newRow("name") << "Package" << "lumaduel";
-        QTest::newRow("section") << "Section" << "games";
-        QTest::newRow("architecture") << "Architecture" << "amd64";
-        QTest::newRow("setcap for the post-install step") << "Depends" << "libcap2-bin";
-        QTest::newRow("the icon's SVG plugin") << "Depends" << "libqt6svg6";
+        QTest::newRow("name") << "lumaduel" << "Package" << "lumaduel";
+        QTest::newRow("section") << "lumaduel" << "Section" << "games";
+        QTest::newRow("architecture") << "lumaduel" << "Architecture" << "amd64";
+        QTest::newRow("setcap for the post-install step") << "lumaduel" << "Depends" << "libcap2-bin";
+        QTest::newRow("the icon's SVG plugin") << "lumaduel" << "Depends" << "libqt6svg6";
+        QTest::newRow("Qt's Wayland plugin") << "lumaduel" << "Recommends" << "qt6-wayland";
         // Worked out from the programs by dpkg-shlibdeps.
-        QTest::newRow("Qt widgets from shlibdeps") << "Depends" << "libqt6widgets6 (>=";
-        QTest::newRow("C library from shlibdeps") << "Depends" << "libc6 (>=";
+        QTest::newRow("Qt widgets from shlibdeps") << "lumaduel" << "Depends" << "libqt6widgets6 (>=";
+        QTest::newRow("C library from shlibdeps") << "lumaduel" << "Depends" << "libc6 (>=";
+        QTest::newRow("Twinkler's name") << "twinkler" << "Package" << "twinkler";
+        QTest::newRow("Twinkler's section") << "twinkler" << "Section" << "misc";
+        QTest::newRow("Twinkler's source") << "twinkler" << "Source" << "lumaduel";
+        QTest::newRow("Twinkler's Qt widgets") << "twinkler" << "Depends" << "libqt6widgets6 (>=";
     }
 
     void controlFields()
     {
+        QFETCH(QString, package);
         QFETCH(QString, field);
         QFETCH(QString, holds);
-        const Outcome shown = Run("dpkg-deb", {"-f", deb, field}, Plain());
+        const Outcome shown = Run("dpkg-deb", {"-f", Deb(package), field}, Plain());
         QCOMPARE(shown.ExitCode, 0);
         QVERIFY2(shown.Out.contains(holds.toUtf8()), shown.Out.constData());
     }
 
     void files_data()
     {
+        QTest::addColumn<QString>("package");
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("executable");
-        QTest::newRow("lumaduel") << "/usr/games/lumaduel" << true;
-        QTest::newRow("lumaduel-partner") << "/usr/games/lumaduel-partner" << true;
-        QTest::newRow("twinkler") << "/usr/games/twinkler" << true;
-        QTest::newRow("desktop entry") << "/usr/share/applications/" + AppId + ".desktop" << false;
-        QTest::newRow("icon") << "/usr/share/icons/hicolor/scalable/apps/" + AppId + ".svg" << false;
-        QTest::newRow("metainfo") << "/usr/share/metainfo/" + AppId + ".metainfo.xml" << false;
-        QTest::newRow("lumaduel.6") << "/usr/share/man/man6/lumaduel.6.gz" << false;
-        QTest::newRow("lumaduel-partner.6") << "/usr/share/man/man6/lumaduel-partner.6.gz" << false;
-        QTest::newRow("twinkler.6") << "/usr/share/man/man6/twinkler.6.gz" << false;
-        QTest::newRow("copyright") << "/usr/share/doc/lumaduel/copyright" << false;
+        QTest::newRow("lumaduel") << "lumaduel" << "/usr/games/lumaduel" << true;
+        QTest::newRow("lumaduel-partner") << "lumaduel" << "/usr/games/lumaduel-partner" << true;
+        QTest::newRow("desktop entry") << "lumaduel" << "/usr/share/applications/" + AppId + ".desktop" << false;
+        QTest::newRow("icon") << "lumaduel" << "/usr/share/icons/hicolor/scalable/apps/" + AppId + ".svg" << false;
+        QTest::newRow("metainfo") << "lumaduel" << "/usr/share/metainfo/" + AppId + ".metainfo.xml" << false;
+        QTest::newRow("lumaduel.6") << "lumaduel" << "/usr/share/man/man6/lumaduel.6.gz" << false;
+        QTest::newRow("lumaduel-partner.6") << "lumaduel" << "/usr/share/man/man6/lumaduel-partner.6.gz" << false;
+        QTest::newRow("copyright") << "lumaduel" << "/usr/share/doc/lumaduel/copyright" << false;
+        QTest::newRow("changelog") << "lumaduel" << "/usr/share/doc/lumaduel/changelog.gz" << false;
+        QTest::newRow("twinkler") << "twinkler" << "/usr/bin/twinkler" << true;
+        QTest::newRow("twinkler.1") << "twinkler" << "/usr/share/man/man1/twinkler.1.gz" << false;
+        QTest::newRow("Twinkler's copyright") << "twinkler" << "/usr/share/doc/twinkler/copyright" << false;
+        QTest::newRow("Twinkler's changelog") << "twinkler" << "/usr/share/doc/twinkler/changelog.gz" << false;
     }
 
     void files()
     {
+        QFETCH(QString, package);
         QFETCH(QString, path);
         QFETCH(bool, executable);
-        const QFileInfo file(Installed(path));
+        const QFileInfo file(Installed(package, path));
         QVERIFY2(file.isFile(), qPrintable(path));
         QCOMPARE(file.isExecutable(), executable);
+    }
+
+    // Twinkler is in its own package only: nothing of it in the game's.
+    void twinklerOnlyInItsOwnPackage()
+    {
+        const Outcome listed = Run("dpkg-deb", {"--contents", deb}, Plain());
+        QCOMPARE(listed.ExitCode, 0);
+        QVERIFY(listed.Out.contains("./usr/games/lumaduel\n"));
+        QVERIFY2(!listed.Out.contains("twinkler"), listed.Out.constData());
+    }
+
+    // lintian finds nothing amiss in either package: no error, no warning, and none of the
+    // notes on hardening and stripping that Debian's build flags and strip settle.
+    void lintianFindsNothingAmiss()
+    {
+        const Outcome checked =
+            Run("lintian", {"--display-info", "--fail-on", "error,warning", deb, twinklerDeb}, Plain(), BuildPatience);
+        QVERIFY2(checked.Ended && checked.ExitCode == 0, checked.Out + checked.Err);
+        static const QRegularExpression complaint("^(E|W): |^I: .*(hardening-|binary-has-unneeded-section)",
+                                                  QRegularExpression::MultilineOption);
+        QVERIFY2(!complaint.match(QString::fromUtf8(checked.Out)).hasMatch(), checked.Out.constData());
     }
 
     void desktopEntry()
@@ -221,25 +257,33 @@ private slots:
 
     void manualPagesMatchHelp_data()
     {
+        QTest::addColumn<QString>("package");
         QTest::addColumn<QString>("program");
-        QTest::newRow("lumaduel") << "lumaduel";
-        QTest::newRow("lumaduel-partner") << "lumaduel-partner";
-        QTest::newRow("twinkler") << "twinkler";
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<QString>("section");
+        QTest::newRow("lumaduel") << "lumaduel" << "lumaduel" << "/usr/games/" << "6";
+        QTest::newRow("lumaduel-partner") << "lumaduel" << "lumaduel-partner" << "/usr/games/" << "6";
+        QTest::newRow("twinkler") << "twinkler" << "twinkler" << "/usr/bin/" << "1";
     }
 
     // The page names every long option that --help lists, and no other.
     void manualPagesMatchHelp()
     {
+        QFETCH(QString, package);
         QFETCH(QString, program);
-        const Outcome help = Run(Installed("/usr/games/" + program), {"--help"}, Plain());
+        QFETCH(QString, directory);
+        QFETCH(QString, section);
+        const Outcome help = Run(Installed(package, directory + program), {"--help"}, Plain());
         QCOMPARE(help.ExitCode, 0);
-        const Outcome page = Run("gzip", {"-dc", Installed("/usr/share/man/man6/" + program + ".6.gz")}, Plain());
+        const Outcome page =
+            Run("gzip", {"-dc", Installed(package, "/usr/share/man/man" + section + "/" + program + "." + section + ".gz")},
+                Plain());
         QCOMPARE(page.ExitCode, 0);
         const QString helpText = QString::fromUtf8(help.Out), pageText = QString::fromUtf8(page.Out);
         QVERIFY2(helpText.startsWith("Usage: " + program + " "), qPrintable(helpText));
         QVERIFY(!LongOptions(helpText).isEmpty());
         QCOMPARE(LongOptions(pageText), LongOptions(helpText));
-        QVERIFY(pageText.contains(".TH " + program.toUpper() + " 6"));
+        QVERIFY(pageText.contains(".TH " + program.toUpper() + " " + section + " "));
         if (helpText.contains("[HOST[:PORT]]"))
             QVERIFY(pageText.contains("HOST\\fR[\\fB:\\fIPORT\\fR]"));
     }

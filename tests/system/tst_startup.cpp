@@ -277,6 +277,8 @@ private slots:
         QVERIFY(headless.Process().exitCode() != 0);
         const QByteArray said = headless.StandardError();
         QVERIFY2(said.count('\n') == 1 && said.endsWith('\n') && said.size() > 1, said.constData());
+        // It names what is missing: neither kind of display is named.
+        QVERIFY2(said.contains("neither DISPLAY nor WAYLAND_DISPLAY is set"), said.constData());
         QCOMPARE(QDir(headless.Dir()).entryList({"core*"}), QStringList());
     }
 
