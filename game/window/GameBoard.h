@@ -64,7 +64,7 @@ public:
     TCellGrid* AwayBoard;
     // Beside the resource: the status bar's menu, opened by a right click on it or from the
     // keyboard, whose items' keys work anywhere in the window.
-    TPopupMenu* HelpMenu;
+    TPopupMenu* StatusBarMenu;
     // Beside the resource: the other copies on the local network.
     TServiceDiscovery* Finder;
     // Beside the resource: a request from another host that came during the session the player
@@ -107,7 +107,7 @@ private:
     void CreateBoards();
     TCellGrid* CreateBoardCursor(TShape* const* shapes, const String& name);
     void NameControls();
-    void CreateHelpMenu();
+    void CreateStatusBarMenu();
 
     // Board input (BoardInput.cpp)
     void SetLocCell(int x, int y, std::uint8_t value);

@@ -179,7 +179,7 @@ void TGameBoard::CreateControls()
     UpDownScores->OnClick = [this](TObject* sender, TUDBtnType button) { UpDownScoresClick(sender, button); };
 
     NameControls();
-    CreateHelpMenu();
+    CreateStatusBarMenu();
 }
 
 // For the keyboard and screen readers, on top of the resource: names for what shows no text

@@ -84,7 +84,7 @@ String HelpTest::HowToPlay()
 String HelpTest::About()
 {
     return BoxShownBy([this] {
-        Board().HelpMenu->Popup();
+        Board().StatusBarMenu->Popup();
         QMenu* menu = OpenMenu();
         QVERIFY(menu);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(1)).center());
@@ -169,8 +169,8 @@ void HelpTest::menuOpensAndShowsItsBoxes()
     }
     QMenu* menu = OpenMenu();
     QVERIFY(menu);
-    QVERIFY(Board().HelpMenu->IsOpen());
-    QCOMPARE(Board().HelpMenu->Count(), 2);
+    QVERIFY(Board().StatusBarMenu->IsOpen());
+    QCOMPARE(Board().StatusBarMenu->Count(), 2);
     QCOMPARE(menu->actions().size(), 2);
     QCOMPARE(menu->actions().at(0)->text(), "How to Play");
     QCOMPARE(menu->actions().at(0)->shortcut(), QKeySequence(Qt::Key_F1));

@@ -1,4 +1,4 @@
-// The status bar's menu: how to play, and what the program is.
+// The status bar's menu and its items: how to play, and what the program is.
 #include "GameBoard.h"
 
 #include "forms/Application.h"
@@ -44,12 +44,12 @@ UnicodeString AboutText()
 
 } // namespace
 
-void TGameBoard::CreateHelpMenu()
+void TGameBoard::CreateStatusBarMenu()
 {
-    HelpMenu = new TPopupMenu(this);
-    HelpMenu->Add("How to Play", "F1", [this](TObject* sender) { HowToPlayClick(sender); });
-    HelpMenu->Add("About LumaDuel", "", [this](TObject* sender) { AboutClick(sender); });
-    HelpMenu->AttachTo(StatusBar1);
+    StatusBarMenu = new TPopupMenu(this);
+    StatusBarMenu->Add("How to Play", "F1", [this](TObject* sender) { HowToPlayClick(sender); });
+    StatusBarMenu->Add("About LumaDuel", "", [this](TObject* sender) { AboutClick(sender); });
+    StatusBarMenu->AttachTo(StatusBar1);
 }
 
 void TGameBoard::HowToPlayClick(TObject*)
