@@ -9,6 +9,7 @@
 #include "forms/ComCtrls.h"
 #include "forms/ExtCtrls.h"
 #include "forms/Form.h"
+#include "forms/Menus.h"
 #include "forms/StdCtrls.h"
 #include "match/Match.h"
 #include "puzzle/Grid.h"
@@ -61,6 +62,9 @@ public:
     // cells. A key press on a cell comes to FormMouseUp as a mouse release over it.
     TCellGrid* LocBoard;
     TCellGrid* AwayBoard;
+    // Beside the resource: the status bar's menu, opened by a right click on it or from the
+    // keyboard, whose items' keys work anywhere in the window.
+    TPopupMenu* StatusBarMenu;
     // Beside the resource: the other copies on the local network.
     TServiceDiscovery* Finder;
     // Beside the resource: a request from another host that came during the session the player
@@ -90,6 +94,8 @@ public:
     void bScoresClick(TObject* Sender);
     void UpDownScoresClick(TObject* Sender, TUDBtnType Button);
     void FinderChange(TObject* Sender);
+    void HowToPlayClick(TObject* Sender);
+    void AboutClick(TObject* Sender);
 
 private:
     // The window's resource: creates every component with its settings and binds the
@@ -101,6 +107,7 @@ private:
     void CreateBoards();
     TCellGrid* CreateBoardCursor(TShape* const* shapes, const String& name);
     void NameControls();
+    void CreateStatusBarMenu();
 
     // Board input (BoardInput.cpp)
     void SetLocCell(int x, int y, std::uint8_t value);

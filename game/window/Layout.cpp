@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int IndicatorPenWidth = 2;
+// The light ground reaches this far past the boards' last cells, so their outer edges show.
+constexpr int LightAreaMargin = 4;
 constexpr std::int16_t ScoreScrollMin = -20000;
 constexpr std::int16_t ScoreScrollStep = 2;
 constexpr int ClockInterval = 100;
@@ -119,6 +121,10 @@ void TGameBoard::CreateControls()
     SetClientWidth(WindowClientWidth);
     SetClientHeight(WindowClientHeight);
     SetBounds(WindowLeft, WindowTop, Width(), Height());
+    SetMinClientSize(WindowClientWidth, WindowClientHeight);
+    // The cells' colours are fixed, black among them: the boards lie on a light ground in
+    // any theme, which is the window's own in a light one.
+    SetLightArea(0, 0, BoardSpan + LightAreaMargin, BottomBoardTop + BoardSpan + LightAreaMargin);
     OnDestroy = [this](TObject* sender) { FormDestroy(sender); };
     OnMouseUp = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
         FormMouseUp(sender, button, shift, x, y);
@@ -141,6 +147,9 @@ void TGameBoard::CreateControls()
 
     Shape1 = Create<TShape>(this, Shape1Bounds);
     Shape1->SetPenColor(clBlue);
+    // White in a light palette, as the resource has it; the palette's own dark one in a dark
+    // palette, instead of a white glare beside the dark window.
+    Shape1->SetBrushColor(clWindow);
     NotSolvableImg = CreateIndicator(this, NotSolvableImgBounds, clRed, TPenStyle::psDot);
     SolvableImg = CreateIndicator(this, SolvableImgBounds, clGreen, TPenStyle::psSolid);
 
@@ -170,6 +179,7 @@ void TGameBoard::CreateControls()
     UpDownScores->OnClick = [this](TObject* sender, TUDBtnType button) { UpDownScoresClick(sender, button); };
 
     NameControls();
+    CreateStatusBarMenu();
 }
 
 // For the keyboard and screen readers, on top of the resource: names for what shows no text

@@ -84,6 +84,7 @@ void TGameBoard::bScoresClick(TObject*)
     if (!ScoresShown) {
         ScoresShown = true;
         SetWidth(OuterWidth(WindowClientWidth + ScorePanelWidth));
+        SetMinClientSize(WindowClientWidth + ScorePanelWidth, WindowClientHeight);
         ScoreBox->SetVisible(true);
         bScores->SetCaption("<<<");
         bScores->SetAccessibleName("Hide scores");
@@ -92,6 +93,7 @@ void TGameBoard::bScoresClick(TObject*)
     } else {
         ScoresShown = false;
         ScoreBox->SetVisible(false);
+        SetMinClientSize(WindowClientWidth, WindowClientHeight);
         SetWidth(OuterWidth(WindowClientWidth));
         bScores->SetCaption(">>>");
         bScores->SetAccessibleName("Show scores");

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QScreen>
 #include <QShortcut>
@@ -17,6 +18,9 @@
 #include <algorithm>
 
 namespace {
+
+// The window colour of Qt's standard light palette, behind the light area under a dark one.
+const QColor StandardLightWindow(0xEF, 0xEF, 0xEF);
 
 // Outer minus client size of a window with the class library's sizeable border and caption.
 constexpr int FrameWidth = 8;
@@ -58,6 +62,12 @@ public:
     }
     void Detach() { form = nullptr; }
 
+    void SetLightArea(const QRect& area)
+    {
+        lightArea = area;
+        update();
+    }
+
     // Keeps the window wholly on its screen: at its place when it fits there, else moved just
     // enough, as far as the screen is large enough to hold it.
     void FitOnScreen()
@@ -98,6 +108,15 @@ protected:
                 }
     }
 
+    void paintEvent(QPaintEvent*) override
+    {
+        if (lightArea.isEmpty())
+            return;
+        const QColor window = palette().color(QPalette::Window);
+        const bool light = window.lightness() >= palette().color(QPalette::WindowText).lightness();
+        QPainter(this).fillRect(lightArea, light ? window : StandardLightWindow);
+    }
+
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
     void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -117,6 +136,7 @@ protected:
 
 private:
     TForm* form;
+    QRect lightArea;
 };
 
 TForm::TForm(TComponent* owner) : TControl(owner, new TFormWidget(this))
@@ -203,6 +223,16 @@ void TForm::Show()
 {
     static_cast<TFormWidget*>(Widget())->FitOnScreen();
     Widget()->show();
+}
+
+void TForm::SetMinClientSize(int width, int height)
+{
+    Widget()->setMinimumSize(width, height);
+}
+
+void TForm::SetLightArea(int left, int top, int width, int height)
+{
+    static_cast<TFormWidget*>(Widget())->SetLightArea(QRect(left, top, width, height));
 }
 
 void TForm::ReleaseMouse(TMouseButton button, TShiftState shift, int x, int y)

@@ -37,6 +37,13 @@ public:
 
     void Show();
 
+    // The window cannot be made smaller than this client size.
+    void SetMinClientSize(int width, int height);
+    // Keeps the area's background light whatever the palette: the window's own colour while
+    // that is light, else Qt's standard light one, so that fixed dark colours drawn there
+    // (black cells, a black pen) stand out under a dark theme as they do under a light one.
+    void SetLightArea(int left, int top, int width, int height);
+
     // Every mouse button; window client coordinates; the window keeps the mouse from press
     // to release, so a release can lie outside the client area.
     TMouseEvent OnMouseUp;

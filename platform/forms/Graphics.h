@@ -16,6 +16,8 @@ constexpr TColor clAqua = 0xFFFF00;
 constexpr TColor clLime = 0x00FF00;
 constexpr TColor clBtnFace = 0xFF00000F;
 constexpr TColor clWindowText = 0xFF000008;
+// The background of text and boxes in the palette: white in a light one.
+constexpr TColor clWindow = 0xFF000005;
 
 enum class TPenStyle { psSolid, psDot };
 enum class TShapeType { stRectangle, stCircle };

@@ -13,6 +13,8 @@ QColor ToQColor(TColor color)
         return palette.color(QPalette::Window);
     case clWindowText:
         return palette.color(QPalette::WindowText);
+    case clWindow:
+        return palette.color(QPalette::Base);
     default:
         return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
     }

@@ -1,7 +1,42 @@
 // The board window right after start, and mouse releases reaching the window's handler.
 #include "support/BoardFixture.h"
+#include "support/BoardPlay.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
+
+// The relative luminance of a colour, as contrast ratios are reckoned.
+double Luminance(QColor colour)
+{
+    const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double Contrast(QColor a, QColor b)
+{
+    const double first = Luminance(a);
+    const double second = Luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// A dark theme's palette, as Fusion's dark variants and the desktops' dark themes give it.
+QPalette DarkPalette()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    return dark;
+}
 
 struct Release {
     TMouseButton Button;
@@ -26,6 +61,9 @@ private slots:
     void releaseOutsideTheWindowAfterPressInside();
     void releaseOverAControlStaysWithTheControl();
     void closingTheWindowDestroysTheBoard();
+    void windowIsNoSmallerThanItsDesignedSize();
+    void boardsKeepTheirContrastInAnyPalette_data();
+    void boardsKeepTheirContrastInAnyPalette();
 
 private:
     std::unique_ptr<BoardHarness> harness;
@@ -178,6 +216,71 @@ void WindowTest::closingTheWindowDestroysTheBoard()
 {
     harness->Destroy();
     QVERIFY(!QFile::exists(harness->FilePath("lumaduel.dat")));
+}
+
+void WindowTest::windowIsNoSmallerThanItsDesignedSize()
+{
+    TGameBoard& board = harness->Board();
+    QWidget* window = board.Widget();
+    const QSize designed(329, 536);
+    QCOMPARE(window->windowHandle()->minimumSize(), designed);
+    window->windowHandle()->resize(100, 100);
+    window->resize(100, 100);
+    QCOMPARE(window->size(), designed);
+
+    // With the score panel the window is wider, and no narrower than that.
+    ClickButton(board.bScores);
+    const QSize withScores(329 + 128, 536);
+    QCOMPARE(window->size(), withScores);
+    QCOMPARE(window->windowHandle()->minimumSize(), withScores);
+    window->resize(designed);
+    QCOMPARE(window->size(), withScores);
+    ClickButton(board.bScores);
+    QCOMPARE(window->size(), designed);
+    QCOMPARE(window->windowHandle()->minimumSize(), designed);
+}
+
+void WindowTest::boardsKeepTheirContrastInAnyPalette_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light palette") << QApplication::palette() << false;
+    QTest::newRow("dark palette") << DarkPalette() << true;
+}
+
+void WindowTest::boardsKeepTheirContrastInAnyPalette()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(bool, dark);
+    // A theme's palette is in place before the window is built.
+    harness->Destroy();
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QApplication::setPalette(palette);
+    QVERIFY(harness->Build());
+    TGameBoard& board = harness->Board();
+    const QImage shot = board.Widget()->grab().toImage();
+    const auto at = [&](int x, int y) { return QColor(shot.pixel(x, y)); };
+
+    // The window around the boards takes the palette's colour.
+    const QColor window = palette.color(QPalette::Window);
+    QCOMPARE(at(260, 420).name(), window.name());
+
+    // The cells keep their colours, and the ground around them stands out from the black
+    // ones: in the gaps, between the boards and along their outer edges.
+    QCOMPARE(at(20, 20).name(), QColor(Qt::black).name());
+    QCOMPARE(at(20, 270).name(), QColor(0x80, 0x80, 0x80).name());
+    for (const QPoint ground : {QPoint(44, 20), QPoint(20, 44), QPoint(20, 240), QPoint(233, 20), QPoint(20, 483)}) {
+        QVERIFY2(Contrast(at(ground.x(), ground.y()), Qt::black) >= 7,
+                 qPrintable(QString("%1 at %2,%3").arg(at(ground.x(), ground.y()).name()).arg(ground.x()).arg(ground.y())));
+        // In a light palette the ground is the window's own colour, as it always was.
+        if (!dark)
+            QCOMPARE(at(ground.x(), ground.y()).name(), window.name());
+    }
+
+    // The indicator box is white in a light palette and no white glare in a dark one.
+    const QColor inside = at(Shape1Bounds.Left + 2, Shape1Bounds.Top + 2);
+    QCOMPARE(inside.name(), dark ? palette.color(QPalette::Base).name() : QColor(Qt::white).name());
 }
 
 BOARD_TEST_MAIN(WindowTest)
