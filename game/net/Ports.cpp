@@ -21,7 +21,7 @@ bool IsDigits(const String& text)
 std::optional<THostAndPort> Bracketed(const String& text, const String& defaultPort)
 {
     const auto close = text.find(']');
-    if (text.empty() || text[0] != '[' || close == String::npos)
+    if (close == String::npos)
         return std::nullopt;
     const String address = text.substr(1, close - 1);
     const String rest = text.substr(close + 1);
@@ -44,8 +44,8 @@ bool IsPortNumber(const String& text)
 THostAndPort SplitHostPort(const String& text, const String& defaultPort)
 {
     const String trimmed = TrimmedHost(text);
-    if (const auto bracketed = Bracketed(trimmed, defaultPort))
-        return *bracketed;
+    if (trimmed.starts_with('['))
+        return Bracketed(trimmed, defaultPort).value_or(THostAndPort{text, defaultPort});
     if (IsIPv6Address(trimmed))
         return {trimmed, defaultPort};
     const auto colon = text.rfind(':');

@@ -19,7 +19,7 @@ struct THostAndPort {
 // text is a host on defaultPort. An IPv6 address takes its port in brackets, "[addr]:port"
 // ("[addr]" alone is on defaultPort), and one without brackets is an address alone, however its
 // last group reads: "::1:4019" is never host "::1" on port 4019. Blanks around a bracketed or an
-// IPv6 address are dropped with the brackets; a text that only looks bracketed ("[::1", "[name]")
+// IPv6 address are dropped; any other text that starts with a bracket ("[::1", "[name]:19")
 // stays whole, for the socket to turn away.
 THostAndPort SplitHostPort(const String& text, const String& defaultPort);
 
