@@ -197,7 +197,8 @@ void RaiseEvent(TWSocket& owner, const TSessionEvent& event, TEventSource source
 }
 
 
-// The listening part: its own descriptor, and the one request that waits to be taken.
+// The listening part: its own descriptors, one for each family it listens on, and the one request
+// that waits to be taken.
 class TListener {
 public:
     explicit TListener(TWSocket& owner) : owner(owner)
