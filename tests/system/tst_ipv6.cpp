@@ -262,9 +262,10 @@ private slots:
         QVERIFY2(asPicked.match(a.History()).hasMatch(), a.History().constData());
     }
 
-    // A game over IPv6 alone: each copy remembers the other, the one that connected as typed and
-    // the one that accepted at the peer's address; started again, each reads its file, picks
-    // what it remembered, and reaches the other; neither file changes.
+    // A game over IPv6 alone, on link-local addresses: each copy remembers the other, the one
+    // that connected as typed and the one that accepted at the peer's address with its link;
+    // started again, each reads its file, picks what it remembered, and reaches the other;
+    // neither file changes.
     void gameOverIPv6ReadsBackAndConnectsAgain()
     {
         NEED_LINK(false);
@@ -272,7 +273,7 @@ private slots:
         QVERIFY(Launch(a, 0, {"--no-discovery"}));
         QVERIFY(Launch(b, 1, {"--no-discovery"}));
         b.MoveTo(BesideTheFirst);
-        const QByteArray typed = "[" + IPv6Of[1].toLatin1() + "]:19";
+        const QByteArray typed = "[" + LinkLocalOf[1].toLatin1() + "%eth0]:19";
         a.TypeHost(QString::fromLatin1(typed));
         a.Click(Layout::bConnect);
         AWAIT([&](const QImage& s) { return b.ButtonIs(s, Layout::bAccept, true, "B's Accept"); });
@@ -283,12 +284,14 @@ private slots:
             return;
         a.Click(Layout::BottomCell(0, 0));
         b.Click(Layout::BottomCell(2, 2));
-        const auto oneGameWith = [](const QByteArray& host) {
-            return QRegularExpression("\\A1\r\n1\r\n0\r\n" + QRegularExpression::escape(QString::fromLatin1(host)) +
-                                      "\r\n\\d+\r\n\\d+\r\n\\z");
+        // B has A at whichever of A's link-local addresses the system sent from.
+        const auto oneGameWith = [](const QString& host) {
+            return QRegularExpression("\\A1\r\n1\r\n0\r\n" + host + "\r\n\\d+\r\n\\d+\r\n\\z");
         };
-        QTRY_VERIFY_WITH_TIMEOUT(oneGameWith(typed).match(a.History()).hasMatch(), Patience);
-        QTRY_VERIFY_WITH_TIMEOUT(oneGameWith(IPv6Of[0].toLatin1()).match(b.History()).hasMatch(), Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            oneGameWith(QRegularExpression::escape(QString::fromLatin1(typed))).match(a.History()).hasMatch(),
+            Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(oneGameWith("fe80::[0-9a-f:]+%eth0").match(b.History()).hasMatch(), Patience);
         const QByteArray aHistory = a.History(), bHistory = b.History();
 
         // B again: what it remembered of A connects to A.
