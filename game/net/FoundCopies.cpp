@@ -1,6 +1,8 @@
 // Texts for copies found on the network and for this copy's own addresses.
 #include "net/FoundCopies.h"
 
+#include "net/Ports.h"
+
 bool FindCopiesOnNetwork = false;
 
 String FoundCopyCaption(const String& name)
@@ -10,7 +12,7 @@ String FoundCopyCaption(const String& name)
 
 String FoundCopyHost(const String& address, int port)
 {
-    return address + ":" + IntToStr(port);
+    return JoinHostPort(address, IntToStr(port));
 }
 
 String OwnAddressesText(const std::vector<String>& addresses, const String& port, const String& listedAs)
@@ -21,7 +23,7 @@ String OwnAddressesText(const std::vector<String>& addresses, const String& port
     } else {
         text = "Others connect to this machine at ";
         for (std::size_t i = 0; i < addresses.size(); ++i)
-            text += (i == 0 ? "" : i + 1 == addresses.size() ? " or " : ", ") + addresses[i] + ":" + port;
+            text += (i == 0 ? "" : i + 1 == addresses.size() ? " or " : ", ") + JoinHostPort(addresses[i], port);
     }
     if (!listedAs.empty())
         text += "; their host lists show this copy as " + listedAs;

@@ -15,7 +15,8 @@ extern bool FindCopiesOnNetwork;
 
 // How a found copy is listed in the host box's drop-down, below the recent hosts.
 String FoundCopyCaption(const String& name);
-// What picking a found copy puts in the host box: its address and port, as a player would type them.
+// What picking a found copy puts in the host box: its address and port, as a player would type them
+// (an IPv6 address in brackets).
 String FoundCopyHost(const String& address, int port);
 // Where other copies reach this one, and the name it is listed under on the network (if it
 // is), for the status bar's tooltip.

@@ -119,9 +119,9 @@ void TPartner::StartListening()
     try {
         ListenSock->Listen();
     } catch (const ESocketException& error) {
-        throw Exception("cannot listen on " + place.Host + ":" + place.Port + ": " + error.Message());
+        throw Exception("cannot listen on " + JoinHostPort(place.Host, place.Port) + ": " + error.Message());
     }
-    std::fprintf(stderr, "%s%s:%s\n", PartnerReadyText, place.Host.c_str(), ListenSock->Port().c_str());
+    std::fprintf(stderr, "%s%s\n", PartnerReadyText, JoinHostPort(place.Host, ListenSock->Port()).c_str());
 }
 
 void TPartner::ListenSockSessionAvailable(TObject*, std::uint16_t)

@@ -36,6 +36,8 @@ String ConnectFailedText(int error)
     switch (error) {
     case SocketHostNotFound:
         return "Connect Failed: host name not found";
+    case SocketNotAHost:
+        return "Connect Failed: not a host name or address";
     case ECONNREFUSED:
         return "Connect Failed: connection refused (no copy listening on that port)";
     case ETIMEDOUT:

@@ -24,5 +24,5 @@ String TGameBoard::StatusBarHint()
 {
     if (InPlaySock->State() != TSocketState::wsClosed)
         return "";
-    return OwnAddressesText(LocalIPv4Addresses(), GamePort, Finder->AnnouncedName());
+    return OwnAddressesText(LocalAddresses(), GamePort, Finder->AnnouncedName());
 }

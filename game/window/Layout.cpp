@@ -87,7 +87,7 @@ TWSocket* CreateSocket(TGameBoard* board, const String& addr, const String& port
 
 void TGameBoard::CreateComponents()
 {
-    ListenSock = CreateSocket(this, "0.0.0.0", GamePort);
+    ListenSock = CreateSocket(this, AllAddresses, GamePort);
     ListenSock->OnSessionAvailable = [this](TObject* sender, std::uint16_t error) {
         ListenSockSessionAvailable(sender, error);
     };

@@ -17,6 +17,7 @@
 #include <avahi-common/timeval.h>
 #include <avahi-common/watch.h>
 
+#include <net/if.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -159,6 +160,32 @@ private:
 // One service as the browser reports it: it may be seen on several interfaces.
 using TServiceKey = std::tuple<AvahiIfIndex, AvahiProtocol, String, String>;
 
+// An address as the player types it: a link-local IPv6 one with the name of the link it was
+// found on, since it connects through that link only.
+String AddressText(const AvahiAddress& address, AvahiIfIndex interface)
+{
+    char text[AVAHI_ADDRESS_STR_MAX];
+    avahi_address_snprint(text, sizeof text, &address);
+    char link[IF_NAMESIZE];
+    const bool linkLocal = address.proto == AVAHI_PROTO_INET6 && address.data.ipv6.address[0] == 0xfe &&
+                           (address.data.ipv6.address[1] & 0xc0) == 0x80;
+    if (linkLocal && interface >= 0 && ::if_indextoname(unsigned(interface), link))
+        return String(text) + "%" + link;
+    return text;
+}
+
+// How well an address serves another machine, best first: IPv4, as players have always seen
+// copies listed; IPv6 that needs no link named; link-local IPv6; loopback, which serves this
+// machine alone.
+int Reach(const String& address)
+{
+    if (address.starts_with("127.") || address == "::1")
+        return 3;
+    if (address.find(':') == String::npos)
+        return 0;
+    return address.find('%') == String::npos ? 1 : 2;
+}
+
 } // namespace
 
 struct TServiceDiscovery::Impl {
@@ -251,7 +278,7 @@ struct TServiceDiscovery::Impl {
         if (!group || !avahi_entry_group_is_empty(group))
             return;
         for (;;) {
-            const int result = avahi_entry_group_add_service(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET,
+            const int result = avahi_entry_group_add_service(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
                                                              AvahiPublishFlags(0), name.c_str(), type.c_str(),
                                                              nullptr, nullptr, std::uint16_t(port), nullptr);
             if (result == AVAHI_ERR_COLLISION) {
@@ -292,7 +319,7 @@ struct TServiceDiscovery::Impl {
     void Browse(AvahiClient* c)
     {
         if (!browser)
-            browser = avahi_service_browser_new(c, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, type.c_str(), nullptr,
+            browser = avahi_service_browser_new(c, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, type.c_str(), nullptr,
                                                 AvahiLookupFlags(0), &BrowserEvent, this);
     }
 
@@ -313,9 +340,11 @@ struct TServiceDiscovery::Impl {
         // This copy's own announcement comes back to it too.
         if (flags & AVAHI_LOOKUP_RESULT_OUR_OWN)
             return;
+        // Resolved to an address of the family it was seen through, so a copy on both families
+        // is known at an address of each.
         if (AvahiServiceResolver* resolver =
                 avahi_service_resolver_new(avahi_service_browser_get_client(b), interface, protocol, name, type,
-                                           domain, AVAHI_PROTO_INET, AvahiLookupFlags(0), &ResolverEvent, &impl))
+                                           domain, protocol, AvahiLookupFlags(0), &ResolverEvent, &impl))
             impl.resolving[key] = resolver;
     }
 
@@ -336,11 +365,10 @@ struct TServiceDiscovery::Impl {
         auto& impl = *static_cast<Impl*>(userdata);
         const TServiceKey key{interface, protocol, name, domain};
         impl.StopResolving(key);
-        if (event != AVAHI_RESOLVER_FOUND || !address || address->proto != AVAHI_PROTO_INET)
+        if (event != AVAHI_RESOLVER_FOUND || !address ||
+            (address->proto != AVAHI_PROTO_INET && address->proto != AVAHI_PROTO_INET6))
             return;
-        char text[AVAHI_ADDRESS_STR_MAX];
-        avahi_address_snprint(text, sizeof text, address);
-        const TFoundService service{name, text, port};
+        const TFoundService service{name, AddressText(*address, interface), port};
         auto& slot = impl.found[key];
         if (slot == service)
             return;
@@ -381,8 +409,8 @@ void TServiceDiscovery::Start(const String& type, const String& name, int port)
 
 std::vector<TFoundService> TServiceDiscovery::Found() const
 {
-    // A copy seen on several links is listed once, at an address another machine could use too.
-    const auto loopback = [](const TFoundService& service) { return service.Address.starts_with("127."); };
+    // A copy seen on several links or through both families is listed once, at the address
+    // that serves best.
     std::vector<TFoundService> services;
     for (const auto& entry : impl->found) {
         const TFoundService& service = entry.second;
@@ -390,7 +418,7 @@ std::vector<TFoundService> TServiceDiscovery::Found() const
                                          [&](const TFoundService& other) { return other.Name == service.Name; });
         if (listed == services.end())
             services.push_back(service);
-        else if (loopback(*listed) && !loopback(service))
+        else if (Reach(service.Address) < Reach(listed->Address))
             *listed = service;
     }
     std::sort(services.begin(), services.end(),

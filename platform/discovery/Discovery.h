@@ -11,7 +11,7 @@
 // Another copy announced on the network: its name as it announced it, where it listens.
 struct TFoundService {
     String Name;
-    String Address; // dotted IPv4
+    String Address; // dotted IPv4, or IPv6 (fe80::1%eth0 for a link-local one)
     int Port = 0;
 
     bool operator==(const TFoundService&) const = default;

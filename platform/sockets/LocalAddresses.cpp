@@ -5,17 +5,26 @@
 
 #include <QNetworkInterface>
 
-std::vector<String> LocalIPv4Addresses()
+std::vector<String> LocalAddresses()
 {
-    std::vector<String> addresses;
+    std::vector<String> addresses, ipv6, linkLocal;
     for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
         const auto flags = interface.flags();
         if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
             flags.testFlag(QNetworkInterface::IsLoopBack))
             continue;
-        for (const QNetworkAddressEntry& entry : interface.addressEntries())
-            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
-                addresses.push_back(FromQString(entry.ip().toString()));
+        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
+            const QHostAddress ip = entry.ip();
+            if (ip.protocol() == QAbstractSocket::IPv4Protocol)
+                addresses.push_back(FromQString(ip.toString()));
+            else if (ip.protocol() != QAbstractSocket::IPv6Protocol || entry.isTemporary())
+                continue;
+            else if (ip.isLinkLocal())
+                linkLocal.push_back(FromQString(ip.toString()));
+            else if (ip.isGlobal())
+                ipv6.push_back(FromQString(ip.toString()));
+        }
     }
-    return addresses;
+    addresses.insert(addresses.end(), ipv6.begin(), ipv6.end());
+    return addresses.empty() ? linkLocal : addresses;
 }

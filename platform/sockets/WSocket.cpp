@@ -10,12 +10,16 @@
 // Every event comes from the event loop through RaiseEvent, under the guard of its kind.
 #include "WSocket.h"
 
+#include "classes/AddressText.h"
 #include "classes/CoreApplication.h"
 #include "classes/Latin1.h"
 #include "classes/PortNumber.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
+#include <QHostInfo>
 #include <QMetaObject>
+#include <QNetworkInterface>
 #include <QNetworkProxy>
 #include <QSocketNotifier>
 #include <QTcpSocket>
@@ -34,12 +38,15 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
 // What Qt may hold for us unread, and what one turn of the event loop hands to OnDataAvailable:
 // a peer that floods can neither grow memory nor keep the window from repainting.
 constexpr qint64 ReadBufferLimit = 64 * 1024;
+// The IPv4 half of AllAddresses.
+constexpr const char* AllIPv4Addresses = "0.0.0.0";
 // Accepts taken in one turn of the event loop, so a burst cannot freeze the window.
 constexpr int AcceptsPerTurn = 64;
 // How long accepting rests when the system has no descriptor or memory left for a connection.
@@ -73,15 +80,6 @@ void CheckProto(const String& proto, const char* function)
         throw ESocketException(String(function) + ": protocol '" + proto + "' is not supported", EPROTONOSUPPORT);
 }
 
-// Blanks and control characters at either end, as the component has always trimmed them.
-String Trimmed(const String& text)
-{
-    const auto blank = [](unsigned char c) { return c <= ' '; };
-    const auto first = std::find_if_not(text.begin(), text.end(), blank);
-    const auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
-    return first < last ? String(first, last) : String();
-}
-
 int ErrorCodeOf(QAbstractSocket::SocketError error)
 {
     switch (error) {
@@ -102,18 +100,90 @@ int ErrorCodeOf(QAbstractSocket::SocketError error)
     }
 }
 
-String DottedIPv4(const QHostAddress& address)
+// A peer's address as players read and type it: dotted for IPv4, also for an IPv4 peer that
+// reached an IPv6 socket (::ffff:a.b.c.d); IPv6 text otherwise, a link-local address with the
+// name of its link.
+String AddressText(QHostAddress address)
 {
     bool isIPv4 = false;
     const quint32 ipv4 = address.toIPv4Address(&isIPv4);
-    return isIPv4 ? FromQString(QHostAddress(ipv4).toString()) : String();
+    if (isIPv4)
+        return FromQString(QHostAddress(ipv4).toString());
+    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        return String();
+    bool numbered = false;
+    const int link = address.scopeId().toInt(&numbered);
+    if (numbered)
+        address.setScopeId(QNetworkInterface::interfaceNameFromIndex(link));
+    return FromQString(address.toString());
 }
 
-String DottedIPv4(const sockaddr_in& address)
+String AddressText(const sockaddr_storage& address)
 {
-    char text[INET_ADDRSTRLEN] = {};
-    return address.sin_family == AF_INET && ::inet_ntop(AF_INET, &address.sin_addr, text, sizeof text) ? String(text)
-                                                                                                       : String();
+    if (address.ss_family == AF_INET)
+        return AddressText(QHostAddress(reinterpret_cast<const sockaddr*>(&address)));
+    if (address.ss_family != AF_INET6)
+        return String();
+    const auto& ipv6 = reinterpret_cast<const sockaddr_in6&>(address);
+    QHostAddress text(ipv6.sin6_addr.s6_addr);
+    if (ipv6.sin6_scope_id != 0)
+        text.setScopeId(QString::number(ipv6.sin6_scope_id));
+    return AddressText(text);
+}
+
+// The number of the link that the zone of an IPv6 address names (fe80::1%eth0, fe80::1%2);
+// 0 when this machine has no such link.
+unsigned LinkIndex(const QString& zone)
+{
+    bool numbered = false;
+    const unsigned index = zone.toUInt(&numbered);
+    return numbered ? index : unsigned(QNetworkInterface::interfaceIndexFromName(zone));
+}
+
+// The socket address for an IPv4 or IPv6 address in text and a port; nothing for any other text.
+std::optional<sockaddr_storage> SocketAddress(const String& addr, quint16 port, socklen_t& size)
+{
+    sockaddr_storage storage{};
+    auto& ipv4 = reinterpret_cast<sockaddr_in&>(storage);
+    if (::inet_pton(AF_INET, addr.c_str(), &ipv4.sin_addr) == 1) {
+        ipv4.sin_family = AF_INET;
+        ipv4.sin_port = htons(port);
+        size = sizeof ipv4;
+        return storage;
+    }
+    if (!IsIPv6Address(addr))
+        return std::nullopt;
+    const QHostAddress address(ToQString(addr));
+    auto& ipv6 = reinterpret_cast<sockaddr_in6&>(storage);
+    const Q_IPV6ADDR bytes = address.toIPv6Address();
+    std::memcpy(&ipv6.sin6_addr, &bytes, sizeof ipv6.sin6_addr);
+    ipv6.sin6_family = AF_INET6;
+    ipv6.sin6_port = htons(port);
+    ipv6.sin6_scope_id = address.scopeId().isEmpty() ? 0 : LinkIndex(address.scopeId());
+    size = sizeof ipv6;
+    return storage;
+}
+
+// The address a host is, or nothing for a name: IPv6 as IsIPv6Address takes it, IPv4 in every
+// form Qt has always taken (10.1 is 10.0.0.1).
+std::optional<QHostAddress> LiteralAddress(const String& host)
+{
+    if (IsIPv6Address(host))
+        return QHostAddress(ToQString(host));
+    QHostAddress ipv4;
+    if (ipv4.setAddress(ToQString(host)) && ipv4.protocol() == QAbstractSocket::IPv4Protocol)
+        return ipv4;
+    return std::nullopt;
+}
+
+// Letters (beyond ASCII too, for names in other scripts), digits, '-', '_' and '.': what host
+// names are made of. How long their labels are and where hyphens go is the resolver's to judge.
+bool IsNameLike(const String& host)
+{
+    return std::all_of(host.begin(), host.end(), [](unsigned char c) {
+        return c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '_' || c == '.';
+    });
 }
 
 // Raises one event of the owner under the guard its source calls for; nothing while the owner
@@ -127,25 +197,73 @@ void RaiseEvent(TWSocket& owner, const TSessionEvent& event, TEventSource source
 }
 
 
-// The listening part: its own descriptor, and the one request that waits to be taken.
+// The listening part: its own descriptors, one for each family it listens on, and the one request
+// that waits to be taken.
 class TListener {
 public:
-    explicit TListener(TWSocket& owner) : owner(owner) {}
+    explicit TListener(TWSocket& owner) : owner(owner)
+    {
+        retry.setSingleShot(true);
+        retry.setInterval(AcceptRetryMilliseconds);
+        QObject::connect(&retry, &QTimer::timeout, &context, [this] { Hear(true); });
+    }
     ~TListener() { Close(); }
 
-    bool Listening() const { return descriptor >= 0; }
+    bool Listening() const { return !ears.empty(); }
 
     // Returns the port it listens on: the one asked for, or the one the system chose for 0.
     quint16 Listen(const String& addr, quint16 port)
     {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        if (inet_pton(AF_INET, addr.c_str(), &address.sin_addr) != 1)
-            throw ESocketException("listen: '" + addr + "' is not a dotted IPv4 address", EINVAL);
+        if (addr != AllAddresses)
+            return Open(addr, port, false);
+        // A socket for each family: IPv4 peers meet the very socket they always met, and a
+        // system without IPv6 (no IPv6 socket, or no address to bind one to) has that one alone.
+        port = Open(AllIPv4Addresses, port, false);
+        try {
+            Open(AllAddresses, port, true);
+        } catch (const ESocketException& error) {
+            if (error.ErrorCode != EAFNOSUPPORT && error.ErrorCode != EADDRNOTAVAIL) {
+                Close();
+                throw;
+            }
+        }
+        return port;
+    }
 
-        // Our own descriptor, so a failure names the call that failed and the system's reason.
-        const int listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    TSocket Take()
+    {
+        if (!Listening() || !waiting)
+            throw SystemError("accept", EWOULDBLOCK);
+        return *std::exchange(waiting, std::nullopt);
+    }
+
+    void Close()
+    {
+        retry.stop();
+        for (const TEar& ear : ears) {
+            delete ear.notifier;
+            ::close(ear.descriptor);
+        }
+        ears.clear();
+        Discard();
+    }
+
+private:
+    // One listening descriptor and what tells that requests wait on it.
+    struct TEar {
+        int descriptor;
+        QSocketNotifier* notifier;
+    };
+
+    // Listens on addr:port with a descriptor of our own, so a failure names the call that
+    // failed and the system's reason; returns the port it listens on.
+    quint16 Open(const String& addr, quint16 port, bool ipv6Only)
+    {
+        socklen_t size = 0;
+        std::optional<sockaddr_storage> address = SocketAddress(addr, port, size);
+        if (!address)
+            throw ESocketException("listen: '" + addr + "' is not an IPv4 or IPv6 address", EINVAL);
+        const int listening = ::socket(address->ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (listening < 0)
             throw SystemError("socket", errno);
         const auto fail = [listening](const char* function) {
@@ -158,50 +276,36 @@ public:
         const int on = 1;
         if (::setsockopt(listening, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0)
             throw fail("setsockopt");
-        if (::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        // Beside the IPv4 socket, the IPv6 one takes IPv6 peers alone, whatever the system's default.
+        if (ipv6Only && ::setsockopt(listening, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on) != 0)
+            throw fail("setsockopt");
+        if (::bind(listening, reinterpret_cast<const sockaddr*>(&*address), size) != 0)
             throw fail("bind");
         if (::listen(listening, SOMAXCONN) != 0)
             throw fail("listen");
-        socklen_t size = sizeof address;
-        if (::getsockname(listening, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        if (::getsockname(listening, reinterpret_cast<sockaddr*>(&*address), &size) != 0)
             throw fail("getsockname");
 
-        descriptor = listening;
-        notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, &context);
-        QObject::connect(notifier, &QSocketNotifier::activated, &context, [this] { AcceptWaiting(); });
-        retry = new QTimer(&context);
-        retry->setSingleShot(true);
-        retry->setInterval(AcceptRetryMilliseconds);
-        QObject::connect(retry, &QTimer::timeout, &context, [this] {
-            if (notifier)
-                notifier->setEnabled(true);
-        });
-        return ntohs(address.sin_port);
+        auto* notifier = new QSocketNotifier(listening, QSocketNotifier::Read, &context);
+        QObject::connect(notifier, &QSocketNotifier::activated, &context,
+                         [this, listening] { AcceptWaiting(listening); });
+        ears.push_back({listening, notifier});
+        return ntohs(address->ss_family == AF_INET6 ? reinterpret_cast<const sockaddr_in6&>(*address).sin6_port
+                                                    : reinterpret_cast<const sockaddr_in&>(*address).sin_port);
     }
 
-    TSocket Take()
+    void Hear(bool on)
     {
-        if (!Listening() || !waiting)
-            throw SystemError("accept", EWOULDBLOCK);
-        return *std::exchange(waiting, std::nullopt);
+        for (const TEar& ear : ears)
+            ear.notifier->setEnabled(on);
     }
 
-    void Close()
-    {
-        delete std::exchange(notifier, nullptr);
-        delete std::exchange(retry, nullptr);
-        if (descriptor >= 0)
-            ::close(std::exchange(descriptor, -1));
-        Discard();
-    }
-
-private:
     // Takes what the kernel's queue holds, keeping only the newest request: the owner would
     // replace each older one at once anyway, and closing them now keeps descriptors free.
-    void AcceptWaiting()
+    void AcceptWaiting(int descriptor)
     {
         for (int i = 0; i < AcceptsPerTurn; ++i) {
-            sockaddr_in address{};
+            sockaddr_storage address{};
             socklen_t size = sizeof address;
             const int accepted =
                 ::accept4(descriptor, reinterpret_cast<sockaddr*>(&address), &size, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -209,16 +313,16 @@ private:
                 if (errno == EAGAIN || errno == EWOULDBLOCK)
                     break;
                 if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                    // The queue cannot be emptied now: rest instead of spinning on it.
-                    notifier->setEnabled(false);
-                    retry->start();
+                    // The queues cannot be emptied now: rest instead of spinning on them.
+                    Hear(false);
+                    retry.start();
                     break;
                 }
                 // That request is gone already (reset, aborted); the next one may be fine.
                 continue;
             }
             Discard();
-            waiting = TSocket{accepted, DottedIPv4(address)};
+            waiting = TSocket{accepted, AddressText(address)};
         }
         if (waiting && !announceQueued) {
             announceQueued = true;
@@ -254,9 +358,8 @@ private:
     // Parent of the Qt objects below and context of their connections, so nothing can call
     // back into a listener that is gone.
     QObject context;
-    int descriptor = -1;
-    QSocketNotifier* notifier = nullptr;
-    QTimer* retry = nullptr;
+    std::vector<TEar> ears;
+    QTimer retry;
     std::optional<TSocket> waiting;
     bool announceQueued = false;
 };
@@ -269,14 +372,16 @@ public:
         attemptTimer.setSingleShot(true);
         attemptTimer.setInterval(ConnectTimeoutMs);
         QObject::connect(&attemptTimer, &QTimer::timeout, &context, [this] {
-            if (state == TSocketState::wsConnecting && !reachedConnected && attemptError == 0) {
-                attemptError = ETIMEDOUT;
-                Schedule();
-            }
+            outOfTime = true;
+            GiveUpOnAddress();
         });
+        addressTimer.setSingleShot(true);
+        QObject::connect(&addressTimer, &QTimer::timeout, &context, [this] { GiveUpOnAddress(); });
     }
     ~TConnection()
     {
+        if (lookup != -1)
+            QHostInfo::abortHostLookup(lookup);
         if (conn) {
             conn->disconnect();
             conn->abort();
@@ -305,14 +410,31 @@ public:
         Schedule();
     }
 
-    void Connect(const String& host, quint16 port)
+    void Connect(const QHostAddress& address, quint16 port)
     {
-        Drop();
-        conn = NewConnection();
-        state = TSocketState::wsConnecting;
-        attemptTimer.start();
-        // Qt looks a name up on a thread of its own; the outcome comes back through Step.
-        conn->connectToHost(ToQString(host), port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
+        Begin(port);
+        addresses = {address};
+        TryNextAddress();
+    }
+
+    void Connect(const String& name, quint16 port)
+    {
+        Begin(port);
+        // Qt looks the name up on a thread of its own; every address it has is tried in turn.
+        const unsigned current = generation;
+        lookup = QHostInfo::lookupHost(ToQString(name), &context, [this, current](const QHostInfo& found) {
+            if (current != generation)
+                return;
+            lookup = -1;
+            if (found.error() == QHostInfo::NoError)
+                addresses = found.addresses();
+            if (addresses.isEmpty()) {
+                attemptError = SocketHostNotFound;
+                Schedule();
+                return;
+            }
+            TryNextAddress();
+        });
     }
 
     void Close()
@@ -367,6 +489,46 @@ public:
     String PeerAddr() const { return state == TSocketState::wsConnected && !peerAddr.empty() ? peerAddr : NoPeerAddr; }
 
 private:
+    void Begin(quint16 port)
+    {
+        Drop();
+        conn = NewConnection();
+        state = TSocketState::wsConnecting;
+        attemptPort = port;
+        attemptClock.start();
+        attemptTimer.start();
+    }
+
+    // One address at a time, each on a socket of its own, so nothing of the attempt before can
+    // reach it; only one connection ever stands, and a peer never sees a second one that is
+    // dropped at once. While more addresses wait behind it, an address has its share of the
+    // time left, so one that never answers does not leave the rest untried.
+    void TryNextAddress()
+    {
+        if (nextAddress > 0)
+            Retire(std::exchange(conn, NewConnection()));
+        attemptError = 0;
+        const QHostAddress address = addresses[nextAddress++];
+        if (const qsizetype behind = addresses.size() - nextAddress; behind > 0)
+            addressTimer.start(int(std::max<qint64>(0, ConnectTimeoutMs - attemptClock.elapsed()) / (behind + 1)));
+        conn->connectToHost(address, attemptPort, QIODevice::ReadWrite);
+    }
+
+    void GiveUpOnAddress()
+    {
+        if (state == TSocketState::wsConnecting && !reachedConnected && attemptError == 0) {
+            attemptError = ETIMEDOUT;
+            Schedule();
+        }
+    }
+
+    static void Retire(QTcpSocket* socket)
+    {
+        socket->disconnect();
+        socket->abort();
+        socket->deleteLater();
+    }
+
     // Events are raised from the event loop, never from inside a call the owner made, and in
     // one place, so their order holds however Qt's signals interleave.
     void Schedule()
@@ -408,6 +570,10 @@ private:
         if (state == TSocketState::wsConnecting) {
             if (!reachedConnected && attemptError == 0)
                 return;
+            if (!reachedConnected && !outOfTime && nextAddress < addresses.size()) {
+                TryNextAddress();
+                return;
+            }
             if (!reachedConnected) {
                 const int error = attemptError;
                 Drop();
@@ -415,7 +581,7 @@ private:
                 return;
             }
             state = TSocketState::wsConnected;
-            Configure(DottedIPv4(conn->peerAddress()));
+            Configure(AddressText(conn->peerAddress()));
             RaiseEvent(owner, owner.OnSessionConnected, TEventSource::Socket, 0);
             if (current != generation)
                 return;
@@ -515,11 +681,14 @@ private:
     {
         ++generation;
         attemptTimer.stop();
-        if (QTcpSocket* old = std::exchange(conn, nullptr)) {
-            old->disconnect();
-            old->abort();
-            old->deleteLater();
-        }
+        addressTimer.stop();
+        if (lookup != -1)
+            QHostInfo::abortHostLookup(std::exchange(lookup, -1));
+        if (QTcpSocket* old = std::exchange(conn, nullptr))
+            Retire(old);
+        addresses.clear();
+        nextAddress = 0;
+        outOfTime = false;
         state = TSocketState::wsClosed;
         reachedConnected = false;
         attemptError = 0;
@@ -536,6 +705,15 @@ private:
     QTcpSocket* conn = nullptr;
     // Ends an attempt that hears nothing, where the system would wait for minutes.
     QTimer attemptTimer;
+    bool outOfTime = false;
+    // Ends the try of one address while others wait behind it.
+    QTimer addressTimer;
+    QElapsedTimer attemptClock;
+    // A name's lookup under way, and the addresses of the attempt, tried in this order.
+    int lookup = -1;
+    QList<QHostAddress> addresses;
+    qsizetype nextAddress = 0;
+    quint16 attemptPort = 0;
     TSocketState state = TSocketState::wsClosed;
     // Changes whenever the connection is dropped, so a loop raising events can tell that a
     // handler closed or replaced the connection under it.
@@ -632,10 +810,20 @@ void TWSocket::Connect()
     if (State() != TSocketState::wsClosed)
         throw ESocketException("connect: the socket is not closed", 0);
     CheckProto(impl->proto, "connect");
-    const String host = Trimmed(impl->addr);
+    const String host = TrimmedHost(impl->addr);
     if (host.empty())
         throw SystemError("connect", EDESTADDRREQ);
-    impl->connection.Connect(host, ParsePort(impl->port, "connect"));
+    const std::optional<QHostAddress> address = LiteralAddress(host);
+    if (!address && !IsNameLike(host))
+        throw ESocketException("connect: '" + host + "' is not a host name or address", SocketNotAHost);
+    if (address && !address->scopeId().isEmpty() && LinkIndex(address->scopeId()) == 0)
+        throw ESocketException("connect: this machine has no link named '" + FromQString(address->scopeId()) + "'",
+                               ENETUNREACH);
+    const quint16 port = ParsePort(impl->port, "connect");
+    if (address)
+        impl->connection.Connect(*address, port);
+    else
+        impl->connection.Connect(host, port);
 }
 
 void TWSocket::Close()

@@ -12,9 +12,11 @@ namespace {
 
 // Addresses inside the test's namespace: one on a link that swallows every packet (frames go
 // to a hardware address nobody has, so they are dropped on the far end of the link), and one
-// that no route leads to.
+// that no route leads to; of each family.
 const QString SilentHost = "10.213.0.2";
 const QString UnroutedHost = "198.51.100.7";
+const QString SilentIPv6Host = "fd00:213::2";
+const QString UnroutedIPv6Host = "2001:db8::7";
 
 bool Run(const QString& program, const QStringList& arguments)
 {
@@ -36,7 +38,9 @@ bool EnterOwnNetwork(QString& why)
         Run("ip", {"link", "add", "sink", "type", "veth", "peer", "name", "sinkend"}) &&
         Run("ip", {"link", "set", "sinkend", "up"}) && Run("ip", {"link", "set", "sink", "up"}) &&
         Run("ip", {"address", "add", "10.213.0.1/24", "dev", "sink"}) &&
-        Run("ip", {"neigh", "add", SilentHost, "lladdr", "02:00:00:00:02:13", "dev", "sink", "nud", "permanent"});
+        Run("ip", {"neigh", "add", SilentHost, "lladdr", "02:00:00:00:02:13", "dev", "sink", "nud", "permanent"}) &&
+        Run("ip", {"address", "add", "fd00:213::1/64", "dev", "sink", "nodad"}) &&
+        Run("ip", {"neigh", "add", SilentIPv6Host, "lladdr", "02:00:00:00:02:13", "dev", "sink", "nud", "permanent"});
     if (!ready)
         why = "the namespace's links could not be set up with ip";
     return ready;
@@ -87,6 +91,28 @@ void ConnectReasonsTest::failedAttemptSaysWhy_data()
     QTest::newRow("host that drops every packet")
         << SilentHost + ":4019" << "Connect Failed: no answer" << true << ConnectTimeoutMs - 500;
     QTest::newRow("blanks only") << "   " << "Connect Failed" << false << 0;
+
+    QTest::newRow("refused port on IPv6 loopback")
+        << QString("[::1]:%1").arg(refusing.Number())
+        << "Connect Failed: connection refused (no copy listening on that port)" << true << 0;
+    QTest::newRow("no route to the IPv6 network") << "[" + UnroutedIPv6Host + "]:4019"
+                                                  << "Connect Failed: network unreachable" << true << 0;
+    // An address, not host "::1" on port 4019; no route leads to it.
+    QTest::newRow("IPv6 address whose last group looks like a port")
+        << "::1:4019" << "Connect Failed: network unreachable" << true << 0;
+    QTest::newRow("IPv6 host that drops every packet")
+        << "[" + SilentIPv6Host + "]:4019" << "Connect Failed: no answer" << true << ConnectTimeoutMs - 500;
+    QTest::newRow("link-local address on a link this machine does not have")
+        << "fe80::1%no-such-link" << "Connect Failed: network unreachable" << false << 0;
+
+    // Texts that are no host name, no address, and no address in brackets with a port.
+    const QString noHost = "Connect Failed: not a host name or address";
+    QTest::newRow("colon in a name") << "a:b" << noHost << false << 0;
+    QTest::newRow("colon in a name, then a port") << "a:b:4019" << noHost << false << 0;
+    QTest::newRow("name in brackets") << "[example.org]:4019" << noHost << false << 0;
+    QTest::newRow("bracket not closed") << "[::1:4019" << noHost << false << 0;
+    QTest::newRow("IPv6 address with a port but no brackets") << "fe80::1%lo:4019" << noHost << false << 0;
+    QTest::newRow("blank inside") << "my host" << noHost << false << 0;
 }
 
 void ConnectReasonsTest::failedAttemptSaysWhy()

@@ -124,8 +124,11 @@ void FoundCopiesTest::initTestCase()
 {
     if (!EnterOwnNetwork(whyNot))
         return;
+    // Avahi on both families: a copy found through both is listed at its IPv4 address, as ever.
     machine = std::make_unique<PrivateNetwork::Machine>();
-    if (!machine->Start("near", "", whyNot)) {
+    PrivateNetwork::MachineSetup setup;
+    setup.AvahiOnIPv6 = true;
+    if (!machine->Start("near", "", whyNot, setup)) {
         machine.reset();
         return;
     }

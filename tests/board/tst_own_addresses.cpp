@@ -46,6 +46,8 @@ private slots:
     void addressesText_data();
     void addressesText();
     void tooltipShowsOwnAddressesWhileNobodyIsConnected();
+    void tooltipListsIPv6AddressesAfterIPv4();
+    void tooltipListsLinkLocalAddressesOnlyWhenNothingElse();
 
 private:
     QString whyNot;
@@ -90,6 +92,13 @@ void OwnAddressesTest::addressesText_data()
     QTest::newRow("listed on the network")
         << QStringList{"192.0.2.4"} << "ann@desk"
         << "Others connect to this machine at 192.0.2.4:19; their host lists show this copy as ann@desk";
+    QTest::newRow("IPv6 in brackets") << QStringList{"2001:db8::4"} << ""
+                                      << "Others connect to this machine at [2001:db8::4]:19";
+    QTest::newRow("both families")
+        << QStringList{"192.0.2.4", "2001:db8::4", "fd00::4"} << ""
+        << "Others connect to this machine at 192.0.2.4:19, [2001:db8::4]:19 or [fd00::4]:19";
+    QTest::newRow("link-local with its link") << QStringList{"fe80::4%eth0"} << ""
+                                              << "Others connect to this machine at [fe80::4%eth0]:19";
     QTest::newRow("listed, without an address")
         << QStringList() << "ann@desk #2"
         << "This machine has no network address; LumaDuel listens on port 19; their host lists show this copy as "
@@ -126,6 +135,42 @@ void OwnAddressesTest::tooltipShowsOwnAddressesWhileNobodyIsConnected()
     peer->close();
     QTRY_COMPARE(board.StatusBar1->SimpleText(), String("Session Closed"));
     QCOMPARE(NamedAddresses(TooltipOf(*board.StatusBar1)), own);
+}
+
+// Global and unique-local IPv6 addresses of the links that are up come after the IPv4 ones; the
+// links' link-local addresses, which every IPv6 link has, are left out beside them.
+void OwnAddressesTest::tooltipListsIPv6AddressesAfterIPv4()
+{
+    if (!inOwnNetwork)
+        QSKIP(qPrintable(whyNot));
+    using PrivateNetwork::Succeeds;
+    QVERIFY(Succeeds("ip", {"address", "add", "2001:db8:216::1/64", "dev", "one", "nodad"}));
+    QVERIFY(Succeeds("ip", {"address", "add", "fd00:216::1/64", "dev", "two", "nodad"}));
+    QVERIFY(Succeeds("ip", {"address", "add", "2001:db8:216:3::1/64", "dev", "off", "nodad"}));
+    TGameBoard& board = harness->Create();
+    const QString port = QString::number(harness->port);
+    const QString tooltip = TooltipOf(*board.StatusBar1);
+    QCOMPARE(NamedAddresses(tooltip), QStringList({"10.216.0.1:" + port, "10.216.1.1:" + port, "10.216.2.1:" + port,
+                                                   "[2001:db8:216::1]:" + port, "[fd00:216::1]:" + port}));
+    QVERIFY2(tooltip.lastIndexOf("10.216.") < tooltip.indexOf('['), qPrintable(tooltip));
+}
+
+// Without IPv4 and without global IPv6 addresses, the link-local ones are what a machine on the
+// same link can use; each names its link.
+void OwnAddressesTest::tooltipListsLinkLocalAddressesOnlyWhenNothingElse()
+{
+    if (!inOwnNetwork)
+        QSKIP(qPrintable(whyNot));
+    using PrivateNetwork::Succeeds;
+    for (const QString link : {"one", "two"}) {
+        QVERIFY(Succeeds("ip", {"address", "flush", "dev", link}));
+        QVERIFY(Succeeds("ip", {"address", "add", link == "one" ? "fe80::216:1/64" : "fe80::216:2/64", "dev", link,
+                                "nodad"}));
+    }
+    TGameBoard& board = harness->Create();
+    const QString port = QString::number(harness->port);
+    QCOMPARE(NamedAddresses(TooltipOf(*board.StatusBar1)),
+             QStringList({"[fe80::216:1%one]:" + port, "[fe80::216:2%two]:" + port}));
 }
 
 BOARD_TEST_MAIN(OwnAddressesTest)

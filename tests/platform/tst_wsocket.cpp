@@ -1,8 +1,10 @@
-// TWSocket on loopback against plain Qt sockets: listen errors, receive counts, event order.
+// TWSocket on loopback against plain Qt sockets: listen errors, receive counts, event order, both
+// address families.
 #include "sockets/WSocket.h"
 #include "support/Application.h"
 #include "support/Ports.h"
 
+#include <QHostInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -56,7 +58,28 @@ private slots:
     void attemptThatCannotStartRaisesAtOnce();
     void connectedAttemptArrivesLaterWithThePeer();
     void dupReplacesAConnectionQuietly();
+    void listenerTakesEachFamily_data();
+    void listenerTakesEachFamily();
+    void listenOnAllAddressesWhereEitherFamilyIsTaken_data();
+    void listenOnAllAddressesWhereEitherFamilyIsTaken();
+    void attemptOnAnIPv6Address_data();
+    void attemptOnAnIPv6Address();
+    void hostThatIsNeitherNameNorAddressRaisesAtOnce_data();
+    void hostThatIsNeitherNameNorAddressRaisesAtOnce();
+    void nameTriesEachAddressInTheResolversOrder_data();
+    void nameTriesEachAddressInTheResolversOrder();
 };
+
+namespace {
+
+// Whether this machine has IPv6 on loopback; the tests of IPv6 skip without it.
+bool HasIPv6Loopback()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHostIPv6, 0);
+}
+
+} // namespace
 
 void WSocketTest::listenOnATakenPortNamesBind()
 {
@@ -267,6 +290,198 @@ void WSocketTest::dupReplacesAConnectionQuietly()
     pair.socket.SendStr("to the second");
     QByteArray got;
     QVERIFY(QTest::qWaitFor([&] { return (got += second.readAll()) == "to the second"; }, 5000));
+}
+
+// A peer of either family reaches a listener on all addresses, and an IPv6 socket on an IPv4
+// address in IPv6 form; each request's peer address is the text that reaches that peer again.
+void WSocketTest::listenerTakesEachFamily_data()
+{
+    QTest::addColumn<QString>("listenOn");
+    QTest::addColumn<QString>("peerFrom");
+    QTest::addColumn<QString>("peerAddr");
+
+    QTest::newRow("all addresses, IPv4 peer") << AllAddresses << "127.0.0.1" << "127.0.0.1";
+    QTest::newRow("all addresses, IPv6 peer") << AllAddresses << "::1" << "::1";
+    QTest::newRow("IPv6 loopback") << "::1" << "::1" << "::1";
+    QTest::newRow("IPv4 peer on an IPv6 socket") << "::ffff:127.0.0.1" << "127.0.0.1" << "127.0.0.1";
+}
+
+void WSocketTest::listenerTakesEachFamily()
+{
+    QFETCH(QString, listenOn);
+    QFETCH(QString, peerFrom);
+    QFETCH(QString, peerAddr);
+    if (!HasIPv6Loopback())
+        QSKIP("this machine has no IPv6 on loopback");
+    TWSocket listener(nullptr);
+    TWSocket socket(nullptr);
+    listener.SetAddr(listenOn.toStdString());
+    listener.SetPort(AnyPort);
+    listener.Listen();
+    QStringList requests;
+    listener.OnSessionAvailable = [&](TObject*, std::uint16_t) {
+        const TSocket request = listener.Accept();
+        requests << QString::fromStdString(request.PeerAddr);
+        socket.Dup(request);
+    };
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress(peerFrom), quint16(std::stoi(listener.Port())));
+    QVERIFY(peer.waitForConnected(5000));
+    QTRY_COMPARE(requests, QStringList{peerAddr});
+    QCOMPARE(QString::fromStdString(socket.GetPeerAddr()), peerAddr);
+    socket.SendStr("PLAYAGAIN");
+    QByteArray got;
+    QVERIFY(QTest::qWaitFor([&] { return (got += peer.readAll()) == "PLAYAGAIN"; }, 5000));
+}
+
+// Every local address is both families: a port that either has taken is taken, with the text it
+// always had, and the other family's socket does not stay behind.
+void WSocketTest::listenOnAllAddressesWhereEitherFamilyIsTaken_data()
+{
+    QTest::addColumn<bool>("ipv6");
+    QTest::newRow("taken on IPv4") << false;
+    QTest::newRow("taken on IPv6") << true;
+}
+
+void WSocketTest::listenOnAllAddressesWhereEitherFamilyIsTaken()
+{
+    QFETCH(bool, ipv6);
+    if (!HasIPv6Loopback())
+        QSKIP("this machine has no IPv6 on loopback");
+    QTcpServer taken;
+    QVERIFY(taken.listen(ipv6 ? QHostAddress::AnyIPv6 : QHostAddress::AnyIPv4, 0));
+    const quint16 port = taken.serverPort();
+    TWSocket socket(nullptr);
+    socket.SetAddr(AllAddresses);
+    socket.SetPort(QByteArray::number(port).toStdString());
+    try {
+        socket.Listen();
+        QFAIL("listening on a taken port succeeded");
+    } catch (const ESocketException& error) {
+        QCOMPARE(QString::fromStdString(error.Message()), QString("bind: Address already in use"));
+        QCOMPARE(error.ErrorCode, EADDRINUSE);
+    }
+    QCOMPARE(socket.State(), TSocketState::wsClosed);
+    // Qt's Any is one socket for both families: it finds the port free on each.
+    taken.close();
+    QTcpServer again;
+    QVERIFY2(again.listen(QHostAddress::Any, port), "the failed listen left a socket on the port");
+}
+
+void WSocketTest::attemptOnAnIPv6Address_data()
+{
+    QTest::addColumn<QString>("addr");
+    QTest::addColumn<QString>("serverOn");
+    QTest::addColumn<QString>("peerAddr");
+
+    QTest::newRow("IPv6 loopback") << "::1" << "::1" << "::1";
+    QTest::newRow("IPv6 loopback, written in full") << "0:0:0:0:0:0:0:1" << "::1" << "::1";
+    QTest::newRow("IPv4 in IPv6 form") << "::ffff:127.0.0.1" << "127.0.0.1" << "127.0.0.1";
+}
+
+void WSocketTest::attemptOnAnIPv6Address()
+{
+    QFETCH(QString, addr);
+    QFETCH(QString, serverOn);
+    QFETCH(QString, peerAddr);
+    if (!HasIPv6Loopback())
+        QSKIP("this machine has no IPv6 on loopback");
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress(serverOn), 0));
+    TWSocket socket(nullptr);
+    QList<int> connected;
+    socket.OnSessionConnected = [&](TObject*, std::uint16_t error) { connected << error; };
+    socket.SetAddr(addr.toStdString());
+    socket.SetPort(QByteArray::number(server.serverPort()).toStdString());
+    socket.Connect();
+    QTRY_COMPARE(connected, QList<int>{0});
+    QTRY_VERIFY(server.hasPendingConnections());
+    QCOMPARE(QString::fromStdString(socket.GetPeerAddr()), peerAddr);
+}
+
+void WSocketTest::hostThatIsNeitherNameNorAddressRaisesAtOnce_data()
+{
+    QTest::addColumn<QString>("addr");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("message");
+
+    const auto noHost = [](const QString& host) { return "connect: '" + host + "' is not a host name or address"; };
+    QTest::newRow("colon in a name") << "a:b" << int(SocketNotAHost) << noHost("a:b");
+    QTest::newRow("brackets") << "[::1]" << int(SocketNotAHost) << noHost("[::1]");
+    QTest::newRow("two words") << "two words" << int(SocketNotAHost) << noHost("two words");
+    QTest::newRow("a link on an IPv4 address") << "10.0.0.7%lo" << int(SocketNotAHost) << noHost("10.0.0.7%lo");
+    QTest::newRow("empty link") << "fe80::1%" << int(SocketNotAHost) << noHost("fe80::1%");
+    QTest::newRow("a port after the link") << "fe80::1%lo:19" << int(SocketNotAHost) << noHost("fe80::1%lo:19");
+    QTest::newRow("a path") << "example.org/game" << int(SocketNotAHost) << noHost("example.org/game");
+    QTest::newRow("blanks around are trimmed first") << "  a:b " << int(SocketNotAHost) << noHost("a:b");
+    QTest::newRow("a link this machine does not have")
+        << "fe80::1%no-such-link" << int(ENETUNREACH) << "connect: this machine has no link named 'no-such-link'";
+}
+
+void WSocketTest::hostThatIsNeitherNameNorAddressRaisesAtOnce()
+{
+    QFETCH(QString, addr);
+    QFETCH(int, error);
+    QFETCH(QString, message);
+    TWSocket socket(nullptr);
+    bool connected = false;
+    socket.OnSessionConnected = [&](TObject*, std::uint16_t) { connected = true; };
+    socket.SetAddr(addr.toStdString());
+    socket.SetPort("19");
+    try {
+        socket.Connect();
+        QFAIL("the attempt got under way");
+    } catch (const ESocketException& raised) {
+        QCOMPARE(raised.ErrorCode, error);
+        QCOMPARE(QString::fromStdString(raised.Message()), message);
+    }
+    QCOMPARE(socket.State(), TSocketState::wsClosed);
+    QCoreApplication::processEvents();
+    QVERIFY(!connected);
+}
+
+// "localhost" names both loopback addresses on most machines: the attempt takes them in the
+// order the resolver gives, goes on to the next when one refuses, and reports the last refusal.
+void WSocketTest::nameTriesEachAddressInTheResolversOrder_data()
+{
+    QTest::addColumn<QList<int>>("listening");
+    QTest::addColumn<int>("reaches");
+
+    QTest::newRow("both listen: the first") << QList<int>{0, 1} << 0;
+    QTest::newRow("the first refuses: the second") << QList<int>{1} << 1;
+    QTest::newRow("both refuse") << QList<int>{} << -1;
+}
+
+void WSocketTest::nameTriesEachAddressInTheResolversOrder()
+{
+    QFETCH(QList<int>, listening);
+    QFETCH(int, reaches);
+    const QList<QHostAddress> order = QHostInfo::fromName("localhost").addresses();
+    if (order.size() != 2 || order[0].protocol() == order[1].protocol())
+        QSKIP("localhost does not name one loopback address of each family here");
+
+    // One port free on both loopback addresses, held on IPv4 meanwhile.
+    const ReservedPort reserved;
+    QVERIFY2(reserved.Held(), qPrintable(reserved.Failure()));
+    QTcpServer servers[2];
+    for (const int i : listening)
+        QVERIFY2(servers[i].listen(order[i], reserved.Number()), qPrintable(servers[i].errorString()));
+
+    TWSocket socket(nullptr);
+    QList<int> connected;
+    socket.OnSessionConnected = [&](TObject*, std::uint16_t error) { connected << error; };
+    socket.SetAddr("localhost");
+    socket.SetPort(QByteArray::number(reserved.Number()).toStdString());
+    socket.Connect();
+    QTRY_COMPARE(connected.size(), 1);
+    if (reaches < 0) {
+        QCOMPARE(connected, QList<int>{ECONNREFUSED});
+        return;
+    }
+    QCOMPARE(connected, QList<int>{0});
+    QCOMPARE(QString::fromStdString(socket.GetPeerAddr()), order[reaches].toString());
+    QTRY_VERIFY(servers[reaches].hasPendingConnections());
+    QVERIFY(!servers[1 - reaches].hasPendingConnections());
 }
 
 APPLICATION_TEST_MAIN(WSocketTest)

@@ -1,6 +1,6 @@
 // A "machine" for tests: its own mount and host-name namespaces (in this process's network
-// namespace or a named one), running its own D-Bus system bus and Avahi daemon; and the named
-// network namespaces that such machines live in.
+// namespace or a named one), running its own D-Bus system bus and Avahi daemon, with a hosts
+// file of its own if it wants one; and the named network namespaces that such machines live in.
 #pragma once
 
 #include <QDir>
@@ -82,6 +82,12 @@ private:
     QStringList made;
 };
 
+// What a machine may have besides: its own /etc/hosts, and an Avahi daemon on IPv6 as well.
+struct MachineSetup {
+    QByteArray Hosts;
+    bool AvahiOnIPv6 = false;
+};
+
 class Machine {
 public:
     Machine() = default;
@@ -91,10 +97,16 @@ public:
 
     // Makes the namespaces and starts the bus and the daemon; netns empty means this process's
     // network namespace. On failure, why says what went wrong.
-    bool Start(const QString& hostName, const QString& netns, QString& why)
+    bool Start(const QString& hostName, const QString& netns, QString& why, const MachineSetup& setup = {})
     {
         if (!dir.isValid()) {
             why = "no temporary directory";
+            return false;
+        }
+        // The machine's names, in place of the system's, for it alone.
+        const QString hosts = setup.Hosts.isEmpty() ? QString() : dir.filePath("hosts");
+        if (!hosts.isEmpty() && !Write("hosts", setup.Hosts)) {
+            why = "cannot write the machine's hosts file";
             return false;
         }
         // The holder keeps the namespaces alive; everything else joins them. /run is private
@@ -103,9 +115,9 @@ public:
         if (!netns.isEmpty())
             holder << "ip" << "netns" << "exec" << netns;
         holder << "unshare" << "--mount" << "--uts" << "--propagation" << "private" << "sh" << "-c"
-               << "hostname \"$0\" && mount -t tmpfs tmpfs /run && mkdir /run/avahi-daemon && echo ready && "
-                  "exec sleep 100000"
-               << hostName;
+               << "hostname \"$0\" && mount -t tmpfs tmpfs /run && mkdir /run/avahi-daemon && "
+                  "{ [ -z \"$1\" ] || mount --bind \"$1\" /etc/hosts; } && echo ready && exec sleep 100000"
+               << hostName << hosts;
         DieWithTest(this->holder);
         this->holder.start(holder.takeFirst(), holder);
         if (!this->holder.waitForReadyRead(SetUpPatience) || !this->holder.readLine().startsWith("ready")) {
@@ -118,7 +130,7 @@ public:
 
         const QString socket = dir.filePath("system_bus_socket");
         busAddress = "unix:path=" + socket;
-        if (!Write("bus.conf", BusConfig(socket)) || !Write("avahi.conf", AvahiConfig())) {
+        if (!Write("bus.conf", BusConfig(socket)) || !Write("avahi.conf", AvahiConfig(setup.AvahiOnIPv6))) {
             why = "cannot write the daemons' configuration";
             return false;
         }
@@ -219,12 +231,15 @@ private:
                "</busconfig>\n";
     }
 
-    // IPv4 only, on the machine's own links; nothing is published but what a client asks for.
-    static QByteArray AvahiConfig()
+    // IPv4 (and IPv6 if asked), on the machine's own links; nothing is published but what a
+    // client asks for.
+    static QByteArray AvahiConfig(bool ipv6)
     {
         return "[server]\n"
                "use-ipv4=yes\n"
-               "use-ipv6=no\n"
+               "use-ipv6=" +
+               QByteArray(ipv6 ? "yes" : "no") +
+               "\n"
                "enable-dbus=yes\n"
                "ratelimit-interval-usec=0\n"
                "[wide-area]\n"

@@ -553,6 +553,18 @@ public:
         return others;
     }
 
+    // Opens the host box's drop-down and picks its first entry, a few pixels below the list's top
+    // edge; false when no list opened.
+    bool PickFirstHost()
+    {
+        Click(QPoint(Layout::eHost.right() - 8, Layout::eHost.center().y()));
+        std::vector<TopLevel> list;
+        if (!QTest::qWaitFor([&] { return !(list = OtherWindows()).empty(); }, Patience))
+            return false;
+        ClickIn(list.front(), {20, 8});
+        return QTest::qWaitFor([&] { return OtherWindows().empty(); }, Patience);
+    }
+
     // Clicks into the host box and types the text; keys go to the window under the pointer.
     void TypeHost(const QString& text)
     {

@@ -19,6 +19,8 @@ private slots:
     void recognisesMessagesByTheirStart();
     void splitsHostAndPort_data();
     void splitsHostAndPort();
+    void joinsHostAndPort_data();
+    void joinsHostAndPort();
     void checksPortNumbers_data();
     void checksPortNumbers();
 };
@@ -124,6 +126,33 @@ void MessagesTest::splitsHostAndPort_data()
     QTest::newRow("port not a number") << "host:http" << "host:http" << "4000";
     QTest::newRow("blanks kept") << " host " << " host " << "4000";
     QTest::newRow("empty") << "" << "" << "4000";
+
+    // IPv6: a port only after brackets; an address without them is whole, whatever it ends in.
+    QTest::newRow("IPv6 address") << "2001:db8::7" << "2001:db8::7" << "4000";
+    QTest::newRow("IPv6 loopback") << "::1" << "::1" << "4000";
+    QTest::newRow("IPv6 address ending in digits") << "::1:4019" << "::1:4019" << "4000";
+    QTest::newRow("IPv6 address of eight groups") << "2001:db8:0:0:0:0:2:19" << "2001:db8:0:0:0:0:2:19" << "4000";
+    QTest::newRow("IPv4 in IPv6") << "::ffff:10.0.0.7" << "::ffff:10.0.0.7" << "4000";
+    QTest::newRow("bracketed") << "[2001:db8::7]" << "2001:db8::7" << "4000";
+    QTest::newRow("bracketed with port") << "[::1]:4019" << "::1" << "4019";
+    QTest::newRow("bracketed, port out of range is still split") << "[::1]:99999" << "::1" << "99999";
+    QTest::newRow("link-local with its link") << "fe80::1%eth0" << "fe80::1%eth0" << "4000";
+    QTest::newRow("link-local with its link's number") << "fe80::1%2" << "fe80::1%2" << "4000";
+    QTest::newRow("link-local bracketed with port") << "[fe80::1%eth0]:19" << "fe80::1%eth0" << "19";
+    QTest::newRow("blanks around brackets dropped") << " [::1]:4019 " << "::1" << "4019";
+    QTest::newRow("blanks around an IPv6 address dropped") << " ::1 " << "::1" << "4000";
+    // Texts that only look like these stay whole, for the socket to turn away.
+    QTest::newRow("IPv6 address, then a port, without brackets")
+        << "fe80::1%eth0:19" << "fe80::1%eth0:19" << "4000";
+    QTest::newRow("nine groups") << "1:2:3:4:5:6:7:8:19" << "1:2:3:4:5:6:7:8:19" << "4000";
+    QTest::newRow("bracket not closed") << "[::1:4019" << "[::1:4019" << "4000";
+    QTest::newRow("name in brackets") << "[example.org]:19" << "[example.org]:19" << "4000";
+    QTest::newRow("IPv4 in brackets") << "[10.0.0.7]:19" << "[10.0.0.7]:19" << "4000";
+    QTest::newRow("text after the bracket") << "[::1]19" << "[::1]19" << "4000";
+    QTest::newRow("empty port after the bracket") << "[::1]:" << "[::1]:" << "4000";
+    QTest::newRow("port not a number after the bracket") << "[::1]:http" << "[::1]:http" << "4000";
+    QTest::newRow("empty link") << "fe80::1%" << "fe80::1%" << "4000";
+    QTest::newRow("link with a blank") << "fe80::1%eth 0" << "fe80::1%eth 0" << "4000";
 }
 
 void MessagesTest::splitsHostAndPort()
@@ -134,6 +163,30 @@ void MessagesTest::splitsHostAndPort()
     const THostAndPort split = SplitHostPort(text.toStdString(), "4000");
     QCOMPARE(QString::fromStdString(split.Host), host);
     QCOMPARE(QString::fromStdString(split.Port), port);
+}
+
+void MessagesTest::joinsHostAndPort_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("name") << "example.org" << "example.org:19";
+    QTest::newRow("IPv4 address") << "10.0.0.7" << "10.0.0.7:19";
+    QTest::newRow("IPv6 address") << "2001:db8::7" << "[2001:db8::7]:19";
+    QTest::newRow("IPv6 address ending in digits") << "::1:4019" << "[::1:4019]:19";
+    QTest::newRow("link-local with its link") << "fe80::1%eth0" << "[fe80::1%eth0]:19";
+}
+
+// The text names the host and the port, and reads back as the same two.
+void MessagesTest::joinsHostAndPort()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, text);
+    const String joined = JoinHostPort(host.toStdString(), "19");
+    QCOMPARE(QString::fromStdString(joined), text);
+    const THostAndPort split = SplitHostPort(joined, "4000");
+    QCOMPARE(QString::fromStdString(split.Host), host);
+    QCOMPARE(QString::fromStdString(split.Port), QString("19"));
 }
 
 void MessagesTest::checksPortNumbers_data()
