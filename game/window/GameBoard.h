@@ -96,6 +96,10 @@ public:
     void FinderChange(TObject* Sender);
     void HowToPlayClick(TObject* Sender);
     void AboutClick(TObject* Sender);
+    // After a game (GameAnalysis.cpp): how the solve compares with the fewest presses, and the
+    // fewest marked on the bottom board.
+    void AnalysisClick(TObject* Sender);
+    void BestSolutionClick(TObject* Sender);
 
 private:
     // The window's resource: creates every component with its settings and binds the
@@ -108,6 +112,7 @@ private:
     TCellGrid* CreateBoardCursor(TShape* const* shapes, const String& name);
     void NameControls();
     void CreateStatusBarMenu();
+    void CreateAnalysisItems();
 
     // Board input (BoardInput.cpp)
     void SetLocCell(int x, int y, std::uint8_t value);
@@ -123,6 +128,11 @@ private:
     void EndSolve();
     void FinishGame();
     void ResetGame();
+
+    // After a game (GameAnalysis.cpp): offered from the game's end until the next game, which
+    // takes the marks away.
+    void OfferAnalysis(bool offered);
+    UnicodeString AnalysisText() const;
 
     // Records (HistoryRecords.cpp, ScorePanel.cpp)
     void RememberHost(String host);
@@ -176,6 +186,9 @@ private:
     // holds then: the newest games of Results, and the hosts remembered, oldest first.
     std::int32_t UnsavedGames = 0;
     std::vector<String> UnsavedHosts;
+    // The status bar menu's items for the game that has ended.
+    int AnalysisItem = -1;
+    int BestSolutionItem = -1;
 
     // Tests look at the private state through this.
     friend struct BoardProbe;

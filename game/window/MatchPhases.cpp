@@ -37,6 +37,7 @@ void TGameBoard::ResetGame()
             LocShapes[CellIndex(x, y)]->SetBrushColor(LightColors[0]);
         }
     ShowSolveCells(AllCells);
+    OfferAnalysis(false);
     AwayTimeLabel->SetCaption("");
     LocTimeLabel->SetCaption("");
     bPlayAgain->SetEnabled(false);

@@ -39,4 +39,5 @@ void TGameBoard::FinishGame()
     bStartSolve->SetEnabled(false);
     NumLitLabel->SetCaption("");
     AwayStatusLabel->SetCaption("Game Over");
+    OfferAnalysis(true);
 }

@@ -49,6 +49,7 @@ void TGameBoard::CreateStatusBarMenu()
     StatusBarMenu = new TPopupMenu(this);
     StatusBarMenu->Add("How to Play", "F1", [this](TObject* sender) { HowToPlayClick(sender); });
     StatusBarMenu->Add("About LumaDuel", "", [this](TObject* sender) { AboutClick(sender); });
+    CreateAnalysisItems();
     StatusBarMenu->AttachTo(StatusBar1);
 }
 

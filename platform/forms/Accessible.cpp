@@ -167,3 +167,8 @@ void NotifyAccessibleFocus(QWidget* widget)
 {
     Notify(widget, QAccessible::Focus);
 }
+
+void NotifyAccessibleDescription(QWidget* widget)
+{
+    Notify(widget, QAccessible::DescriptionChanged);
+}

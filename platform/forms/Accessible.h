@@ -53,3 +53,5 @@ void NotifyAccessibleName(QWidget* widget);
 void NotifyAccessibleValue(QWidget* widget, int value);
 // The keyboard focus is now on widget, or on the part of a grid it stands for.
 void NotifyAccessibleFocus(QWidget* widget);
+// What a control or a grid's cell says beside its name has changed.
+void NotifyAccessibleDescription(QWidget* widget);

@@ -1,9 +1,10 @@
-// TCellGrid on a see-through widget that paints only the cursor's focus frame.
+// TCellGrid on a see-through widget that paints only the cells' marks and the cursor's focus frame.
 #include "CellGrid.h"
 
 #include "Accessible.h"
 #include "ExtCtrls.h"
 #include "Form.h"
+#include "Widgets.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -18,6 +19,13 @@ namespace {
 constexpr int FocusFrameOutside = 2;
 constexpr int FocusFrameInside = 2;
 
+// A mark is a dot in the middle of its cell: an amber disc that stands out on a dark cell in a
+// black ring that stands out on a lit one, so it shows whatever the cell's colour.
+constexpr int MarkDiameter = 16;
+constexpr int MarkRingWidth = 3;
+constexpr TColor MarkFillColor = 0x00B0FF;
+constexpr TColor MarkRingColor = clBlack;
+
 } // namespace
 
 class TCellGridWidget : public QWidget {
@@ -31,15 +39,16 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        QPainter painter(this);
+        PaintMarks(painter);
         const TShape* cell = grid->Cell(grid->cursorX, grid->cursorY);
         if (!hasFocus() || !cell)
             return;
-        const QRect bounds(cell->Left() - grid->Left(), cell->Top() - grid->Top(), cell->Width(), cell->Height());
+        const QRect bounds = Bounds(*cell);
         const QRegion frame =
             QRegion(bounds.adjusted(-FocusFrameOutside, -FocusFrameOutside, FocusFrameOutside, FocusFrameOutside))
                 .subtracted(QRegion(
                     bounds.adjusted(FocusFrameInside, FocusFrameInside, -FocusFrameInside, -FocusFrameInside)));
-        QPainter painter(this);
         for (const QRect& part : frame)
             painter.fillRect(part, palette().color(QPalette::Highlight));
     }
@@ -79,6 +88,28 @@ protected:
     }
 
 private:
+    // Where a cell lies on the grid's widget.
+    QRect Bounds(const TShape& cell) const
+    {
+        return {cell.Left() - grid->Left(), cell.Top() - grid->Top(), cell.Width(), cell.Height()};
+    }
+
+    void PaintMarks(QPainter& painter) const
+    {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(ToQColor(MarkRingColor), MarkRingWidth));
+        painter.setBrush(ToQColor(MarkFillColor));
+        for (int y = 0; y < grid->Rows(); ++y)
+            for (int x = 0; x < grid->Columns(); ++x)
+                if (const TShape* cell = grid->Cell(x, y); cell && grid->Marked(x, y)) {
+                    QRect dot(0, 0, MarkDiameter, MarkDiameter);
+                    dot.moveCenter(Bounds(*cell).center());
+                    painter.drawEllipse(dot);
+                }
+        painter.restore();
+    }
+
     TCellGrid* grid;
 };
 
@@ -162,6 +193,8 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        if (t == QAccessible::Description)
+            return ToQString(grid.Mark(x, y));
         if (t != QAccessible::Name && t != QAccessible::Value)
             return TControlAccessible::text(t);
         const QString shown = own ? own->text(QAccessible::Value) : QString();
@@ -225,7 +258,7 @@ private:
 
 TCellGrid::TCellGrid(TComponent* owner, int columns, int rows)
     : TControl(owner, new TCellGridWidget(this)), columns(columns), rows(rows),
-      cells(std::size_t(columns * rows), nullptr)
+      cells(std::size_t(columns * rows), nullptr), marks(std::size_t(columns * rows))
 {
     SetAccessible(std::make_unique<TCellGridAccessible>(*this));
 }
@@ -270,6 +303,21 @@ void TCellGrid::Press(int x, int y)
         return;
     form->ReleaseMouse(TMouseButton::mbLeft, TShiftState{}, cell->Left() + cell->Width() / 2,
                        cell->Top() + cell->Height() / 2);
+}
+
+void TCellGrid::SetMark(int x, int y, const UnicodeString& meaning)
+{
+    const TShape* cell = Cell(x, y);
+    if (!cell || Mark(x, y) == meaning)
+        return;
+    marks[std::size_t(y * columns + x)] = meaning;
+    Widget()->update();
+    NotifyAccessibleDescription(cell->Widget());
+}
+
+UnicodeString TCellGrid::Mark(int x, int y) const
+{
+    return Cell(x, y) ? marks[std::size_t(y * columns + x)] : UnicodeString();
 }
 
 void TCellGrid::KeyPressed(int key)

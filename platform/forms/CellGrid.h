@@ -1,4 +1,5 @@
-// TCellGrid: the keyboard cursor and screen-reader face of a board of cells that a form draws.
+// TCellGrid: the keyboard cursor, the marks and the screen-reader face of a board of cells that a
+// form draws.
 #pragma once
 
 #include "Control.h"
@@ -10,7 +11,8 @@ class TShape;
 // Lies over its cells and lets the mouse through to the form. It takes the focus in the Tab
 // order and shows a cursor cell while it has it: the arrow keys move the cursor, and Space or
 // Return presses the cell, which is a release of the left button at the cell's centre on the
-// form, so the form's own mouse handling decides what the press does.
+// form, so the form's own mouse handling decides what the press does. A cell may carry a mark,
+// a dot drawn over it that leaves its colours as they are.
 class TCellGrid : public TControl {
 public:
     TCellGrid(TComponent* owner, int columns, int rows);
@@ -28,12 +30,19 @@ public:
 
     void Press(int x, int y);
 
+    // Marks cell (x, y), or takes its mark away when meaning is empty; meaning is what the
+    // mark says, which a screen reader gives as the cell's description.
+    void SetMark(int x, int y, const UnicodeString& meaning);
+    UnicodeString Mark(int x, int y) const;
+    bool Marked(int x, int y) const { return !Mark(x, y).empty(); }
+
 private:
     void KeyPressed(int key);
 
     int columns;
     int rows;
     std::vector<TShape*> cells;
+    std::vector<UnicodeString> marks;
     int cursorX = 0;
     int cursorY = 0;
 

@@ -28,7 +28,7 @@ TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner), parts(std::make_u
 
 TPopupMenu::~TPopupMenu() = default;
 
-void TPopupMenu::Add(const UnicodeString& caption, const UnicodeString& shortCut, TMenuClickEvent onClick)
+int TPopupMenu::Add(const UnicodeString& caption, const UnicodeString& shortCut, TMenuClickEvent onClick)
 {
     QAction* action = parts->menu->addAction(ToQString(caption));
     if (!shortCut.empty())
@@ -39,11 +39,22 @@ void TPopupMenu::Add(const UnicodeString& caption, const UnicodeString& shortCut
     });
     if (control)
         control->Widget()->window()->addAction(action);
+    return Count() - 1;
 }
 
 int TPopupMenu::Count() const
 {
     return int(parts->menu->actions().size());
+}
+
+void TPopupMenu::SetItemEnabled(int item, bool enabled)
+{
+    parts->menu->actions().at(item)->setEnabled(enabled);
+}
+
+bool TPopupMenu::ItemEnabled(int item) const
+{
+    return parts->menu->actions().at(item)->isEnabled();
 }
 
 void TPopupMenu::AttachTo(TControl* target)

@@ -15,11 +15,15 @@ public:
     explicit TPopupMenu(TComponent* owner);
     ~TPopupMenu() override;
 
-    // Adds an item at the end. shortCut names a key as the menu shows it ("F1", "Ctrl+H"), or
-    // is empty; the key runs the handler anywhere in the window the menu is attached to,
-    // whether the menu is open or not.
-    void Add(const UnicodeString& caption, const UnicodeString& shortCut, TMenuClickEvent onClick);
+    // Adds an item at the end and returns its place, counted from 0. shortCut names a key as
+    // the menu shows it ("F1", "Ctrl+H"), or is empty; the key runs the handler anywhere in the
+    // window the menu is attached to, whether the menu is open or not.
+    int Add(const UnicodeString& caption, const UnicodeString& shortCut, TMenuClickEvent onClick);
     int Count() const;
+
+    // A disabled item shows gray and neither it nor its key runs the handler.
+    void SetItemEnabled(int item, bool enabled);
+    bool ItemEnabled(int item) const;
 
     // Opens on a right click on control, and on Shift+F10 or the Menu key anywhere in the
     // control's window; once, for the menu's one control. The window keeps every other mouse

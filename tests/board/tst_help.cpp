@@ -170,11 +170,16 @@ void HelpTest::menuOpensAndShowsItsBoxes()
     QMenu* menu = OpenMenu();
     QVERIFY(menu);
     QVERIFY(Board().StatusBarMenu->IsOpen());
-    QCOMPARE(Board().StatusBarMenu->Count(), 2);
-    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(Board().StatusBarMenu->Count(), 4);
+    QCOMPARE(menu->actions().size(), 4);
     QCOMPARE(menu->actions().at(0)->text(), "How to Play");
     QCOMPARE(menu->actions().at(0)->shortcut(), QKeySequence(Qt::Key_F1));
     QCOMPARE(menu->actions().at(1)->text(), "About LumaDuel");
+    // The items for a game that has ended wait for one.
+    QCOMPARE(menu->actions().at(2)->text(), "Game Analysis");
+    QVERIFY(!menu->actions().at(2)->isEnabled());
+    QCOMPARE(menu->actions().at(3)->text(), "Show the Best Solution");
+    QVERIFY(!menu->actions().at(3)->isEnabled());
     QVERIFY(harness->messages.empty());
 
     if (choice == Choice::AboutByMouse) {
