@@ -2,7 +2,7 @@
 // presses that solve a puzzle, and the lights a grid shows.
 #pragma once
 
-#include "puzzle/Solver.h"
+#include "puzzle/SolveAnalysis.h"
 #include "window/GameBoard.h"
 #include "window/Geometry.h"
 
@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QtTest>
 
-#include <bit>
 #include <optional>
 
 // A left click in the middle of the button. Like a player's, it does nothing to a disabled one.
@@ -59,13 +58,10 @@ inline void Draw(TGameBoard& board, const TCells& cells)
 // The fewest presses that turn lit dark, as the cells to press; nothing when no presses do.
 inline std::optional<TCells> FewestPressesFor(const TCells& lit)
 {
-    const std::optional<TSolutions> solutions = Solve(MaskOf(lit));
-    if (!solutions)
+    const std::optional<TMask> presses = FewestSolution(MaskOf(lit));
+    if (!presses)
         return std::nullopt;
-    for (const TMask presses : solutions->Presses)
-        if (std::popcount(presses) == solutions->Fewest)
-            return CellsOf(presses);
-    return std::nullopt;
+    return CellsOf(*presses);
 }
 
 // The cells of a grid (LocShapes or AwayShapes) that show a light: 1 where the cell is lit.
