@@ -212,7 +212,7 @@ Keyboard: Tab goes through the buttons, the host box, the two boards and &gt;&gt
 
 Zwei Spieler zeichnen einander je ein Rätsel; wer schneller löst, gewinnt.
 
-1. Verbinden: Gib den Rechnernamen oder die Adresse des anderen Spielers (Rechner:Port für einen anderen Port) unter Rechner: ein und drücke Verbinden. Die andere Kopie zeigt „Verbindungsanfrage“, und ihr Spieler drückt Annehmen.
+1. Verbinden: Gib den Rechnernamen oder die Adresse des anderen Spielers (Rechner:Port für einen anderen Port) unter Ziel: ein und drücke Verbinden. Die andere Kopie zeigt „Verbindungsanfrage“, und ihr Spieler drückt Annehmen.
 2. Zeichnen: Klicke Zellen des oberen Spielfelds an, um sie einzuschalten. Nach jedem Klick zeigen die Ovale, ob dein Muster lösbar ist (grün) oder nicht (rot); nur ein lösbares Muster kann gesendet werden. Drücke Senden.
 3. Lösen: Sobald das Muster deines Gegners angekommen ist, drücke Lösen starten. Es erscheint auf dem unteren Spielfeld, und die Uhr läuft. Ein Klick schaltet eine Zelle und ihre Nachbarn oben, unten, links und rechts um; das Rätsel ist gelöst, wenn alle Lichter aus sind.
 4. Wenn beide fertig sind, werden beide Zeiten gezeigt und das Spiel wird festgehalten. Revanche startet ein weiteres Spiel, sobald beide Spieler darum gebeten haben. &gt;&gt;&gt; zeigt die Ergebnisse.
@@ -418,7 +418,7 @@ Um ein Problem zu melden, schreib den Betreuern deines LumaDuel-Pakets oder erö
     </message>
     <message>
         <source>Host:</source>
-        <translation>Rechner:</translation>
+        <translation>Ziel:</translation>
     </message>
     <message>
         <source>Your Time:</source>
