@@ -24,9 +24,11 @@ score panel keeps the times of every game.")
 set(CPACK_DEBIAN_LUMADUEL_PACKAGE_SECTION games)
 # What shlibdeps cannot see: setcap for the post-install step, the plugin that draws the SVG
 # icon, and the window's font. Qt's Wayland plugin only where a desktop runs on Wayland, so it
-# is recommended; without it LumaDuel says that it is missing.
+# is recommended; without it LumaDuel says that it is missing. LumaDuel's own German and French
+# texts are built into the program; Qt's own (its dialogs' buttons, the command line's help)
+# come from Qt's translations, recommended, since without them those stay English.
 set(CPACK_DEBIAN_LUMADUEL_PACKAGE_DEPENDS "libcap2-bin, libqt6svg6, fonts-liberation2")
-set(CPACK_DEBIAN_LUMADUEL_PACKAGE_RECOMMENDS qt6-wayland)
+set(CPACK_DEBIAN_LUMADUEL_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 
 set(CPACK_DEBIAN_TWINKLER_PACKAGE_NAME twinkler)
 set(CPACK_DEBIAN_TWINKLER_DESCRIPTION "empty application shell from LumaDuel

@@ -15,6 +15,9 @@ ensure_packages() {
 
 # What building and running LumaDuel needs (libqt6svg6 draws the window's icon).
 BUILD_PACKAGES=(cmake make g++ pkgconf qt6-base-dev libavahi-client-dev fonts-liberation2 libqt6svg6)
+# What the languages need besides: lupdate and lrelease for the catalogues, and Qt's own
+# translations, which the program loads for Qt's texts.
+BUILD_PACKAGES+=(qt6-l10n-tools qt6-translations-l10n)
 # What playing from a build needs besides: setcap, to let the program listen on port 19.
 PLAY_PACKAGES=(libcap2-bin)
 # What building the Debian package needs besides: dpkg-shlibdeps, and file to find the programs.

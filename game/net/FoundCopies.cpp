@@ -3,11 +3,13 @@
 
 #include "net/Ports.h"
 
+#include "classes/Translate.h"
+
 bool FindCopiesOnNetwork = false;
 
 String FoundCopyCaption(const String& name)
 {
-    return name + " (found on the network)";
+    return Translate("Network", "%1 (found on the network)").Arg({name}).ToLatin1();
 }
 
 String FoundCopyHost(const String& address, int port)
@@ -17,15 +19,16 @@ String FoundCopyHost(const String& address, int port)
 
 String OwnAddressesText(const std::vector<String>& addresses, const String& port, const String& listedAs)
 {
-    String text;
+    UnicodeString text;
     if (addresses.empty()) {
-        text = "This machine has no network address; LumaDuel listens on port " + port;
+        text = Translate("Network", "This machine has no network address; LumaDuel listens on port %1").Arg({port});
     } else {
-        text = "Others connect to this machine at ";
-        for (std::size_t i = 0; i < addresses.size(); ++i)
-            text += (i == 0 ? "" : i + 1 == addresses.size() ? " or " : ", ") + JoinHostPort(addresses[i], port);
+        std::vector<UnicodeString> places;
+        for (const String& address : addresses)
+            places.push_back(JoinHostPort(address, port));
+        text = Translate("Network", "Others connect to this machine at %1").Arg({Alternatives(places)});
     }
     if (!listedAs.empty())
-        text += "; their host lists show this copy as " + listedAs;
-    return text;
+        text = Translate("Network", "%1; their host lists show this copy as %2").Arg({text, listedAs});
+    return text.ToLatin1();
 }

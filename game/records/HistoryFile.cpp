@@ -2,6 +2,7 @@
 #include "HistoryFile.h"
 
 #include "classes/Exception.h"
+#include "classes/Translate.h"
 
 #include <algorithm>
 #include <iterator>
@@ -18,7 +19,7 @@ public:
     {
         std::string_view line;
         if (!reader.Next(line))
-            throw Exception("List index out of bounds");
+            throw Exception(Translate("Errors", "List index out of bounds").ToLatin1());
         return line;
     }
 

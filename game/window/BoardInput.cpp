@@ -2,6 +2,8 @@
 #include "window/GameBoard.h"
 #include "window/Geometry.h"
 
+#include "classes/Translate.h"
+
 #include "puzzle/Solver.h"
 
 const TColor LightColors[2] = {clBlack, clWhite};
@@ -86,9 +88,10 @@ void TGameBoard::ShowSolvability(bool solvable)
 void TGameBoard::ShowFewestPresses()
 {
     const auto fewest = FewestPresses(MaskOf(LocPattern));
-    const String hint = !fewest      ? String("Cannot be solved")
-                        : *fewest == 1 ? String("Solvable in 1 press")
-                                       : "Solvable in " + IntToStr(*fewest) + " presses";
+    // English has a form of its own for one; other languages take theirs from %n.
+    const UnicodeString hint = !fewest      ? Translate("Window", "Cannot be solved")
+                               : *fewest == 1 ? Translate("Window", "Solvable in 1 press")
+                                              : Translate("Window", "Solvable in %n presses", "", *fewest);
     SolvableImg->SetHint(hint);
     NotSolvableImg->SetHint(hint);
 }

@@ -1,6 +1,7 @@
 // The board's connection handlers: listening, connecting, adopting a peer, the end of a session.
 #include "window/GameBoard.h"
 
+#include "classes/Translate.h"
 #include "forms/Application.h"
 #include "net/Ports.h"
 
@@ -10,43 +11,45 @@
 
 namespace {
 
-// What the player can do about a port that cannot be listened on; the socket's own text
-// comes first.
-String ListeningAdvice(int error)
+// The socket's own text, then what the player can do about a port that cannot be listened
+// on; empty where there is nothing to do.
+String ListeningAdvice(int error, const String& reason)
 {
-    const String port = "port " + GamePort;
     switch (error) {
     case EADDRINUSE:
-        return "; " + port + " is taken, maybe by another copy of LumaDuel: close that copy, or start this one "
-                              "with --port N";
+        return Translate("Errors", "%1; port %2 is taken, maybe by another copy of LumaDuel: close that copy, or start "
+                                   "this one with --port N")
+            .Arg({reason, GamePort})
+            .ToLatin1();
     case EACCES:
         // Linux keeps ports below 1024 to privileged processes, and the game's own port is one of them.
-        return "; ports below 1024 need a privilege, and LumaDuel listens on " + port +
-               ": the LumaDuel package grants it when it is installed; for a build, grant it once with "
-               "sudo setcap cap_net_bind_service=+ep " +
-               Application->ExeName() + "; or start LumaDuel with --port N";
+        return Translate("Errors", "%1; ports below 1024 need a privilege, and LumaDuel listens on port %2: the "
+                                   "LumaDuel package grants it when it is installed; for a build, grant it once with "
+                                   "sudo setcap cap_net_bind_service=+ep %3; or start LumaDuel with --port N")
+            .Arg({reason, GamePort, Application->ExeName()})
+            .ToLatin1();
     default:
         return "";
     }
 }
 
 // "Connect Failed", then why in the player's words, where the error code tells.
-String ConnectFailedText(int error)
+UnicodeString ConnectFailedText(int error)
 {
     switch (error) {
     case SocketHostNotFound:
-        return "Connect Failed: host name not found";
+        return Translate("Status", "Connect Failed: host name not found");
     case SocketNotAHost:
-        return "Connect Failed: not a host name or address";
+        return Translate("Status", "Connect Failed: not a host name or address");
     case ECONNREFUSED:
-        return "Connect Failed: connection refused (no copy listening on that port)";
+        return Translate("Status", "Connect Failed: connection refused (no copy listening on that port)");
     case ETIMEDOUT:
-        return "Connect Failed: no answer";
+        return Translate("Status", "Connect Failed: no answer");
     case ENETUNREACH:
     case EHOSTUNREACH:
-        return "Connect Failed: network unreachable";
+        return Translate("Status", "Connect Failed: network unreachable");
     default:
-        return "Connect Failed";
+        return Translate("Status", "Connect Failed");
     }
 }
 
@@ -57,10 +60,10 @@ void TGameBoard::StartListening()
     try {
         ListenSock->Listen();
     } catch (const ESocketException& error) {
-        const String advice = ListeningAdvice(error.ErrorCode);
+        const String advice = ListeningAdvice(error.ErrorCode, error.Message());
         if (advice.empty())
             throw;
-        throw ESocketException(error.Message() + advice, error.ErrorCode);
+        throw ESocketException(advice, error.ErrorCode);
     }
 }
 
@@ -75,10 +78,10 @@ void TGameBoard::bConnectClick(TObject*)
 {
     const String host = eHost->Text().ToLatin1();
     if (host.empty()) {
-        Application->MessageBox("You must indicate host to connect to");
+        Application->MessageBox(Translate("Boxes", "You must indicate host to connect to"));
         return;
     }
-    StatusBar1->SetSimpleText("Attempting to connect to host...");
+    StatusBar1->SetSimpleText(Translate("Status", "Attempting to connect to host..."));
     bConnect->SetEnabled(false);
     RememberHost(host);
     try {
@@ -90,7 +93,7 @@ void TGameBoard::bConnectClick(TObject*)
         StatusBar1->SetSimpleText(ConnectFailedText(error.ErrorCode));
         bConnect->SetEnabled(true);
     } catch (const std::exception&) {
-        StatusBar1->SetSimpleText("Connect Failed");
+        StatusBar1->SetSimpleText(Translate("Status", "Connect Failed"));
         bConnect->SetEnabled(true);
     }
 }
@@ -103,7 +106,7 @@ void TGameBoard::InPlaySockSessionConnected(TObject*, std::uint16_t Error)
         bConnect->SetEnabled(true);
         return;
     }
-    StatusBar1->SetSimpleText("Connected to host");
+    StatusBar1->SetSimpleText(Translate("Status", "Connected to host"));
     bSend->SetEnabled(false);
     bConnect->SetEnabled(false);
     Match.StartSession();
@@ -149,7 +152,7 @@ void TGameBoard::ListenSockSessionAvailable(TObject*, std::uint16_t)
 // once the player accepts it.
 void TGameBoard::ShowRequest()
 {
-    StatusBar1->SetSimpleText("Connection Requested");
+    StatusBar1->SetSimpleText(Translate("Status", "Connection Requested"));
     bAccept->SetEnabled(true);
     ForgetPeerMessages();
     bConnect->SetEnabled(false);
@@ -168,13 +171,13 @@ void TGameBoard::TakeWaitingRequest()
 
 void TGameBoard::bAcceptClick(TObject*)
 {
-    StatusBar1->SetSimpleText("Connected");
+    StatusBar1->SetSimpleText(Translate("Status", "Connected"));
     bSend->SetEnabled(true);
     bConnect->SetEnabled(false);
     bAccept->SetEnabled(false);
     Match.StartSession();
     StatusBar1->SetSimpleText(InPlaySock->GetPeerAddr());
-    AwayStatusLabel->SetCaption("Create a Pattern");
+    AwayStatusLabel->SetCaption(Translate("Opponent", "Create a Pattern"));
     // What the peer sent while it waited counts from now on, in the order it came.
     while (ReceiveMessages()) {
     }
@@ -187,7 +190,7 @@ void TGameBoard::bAcceptClick(TObject*)
 
 void TGameBoard::InPlaySockSessionClosed(TObject*, std::uint16_t)
 {
-    StatusBar1->SetSimpleText("Session Closed");
+    StatusBar1->SetSimpleText(Translate("Status", "Session Closed"));
     ForgetPeerMessages();
     ResetGame();
     SaveHistory();

@@ -20,7 +20,7 @@ void TGameBoard::FinderChange(TObject*)
     eHost->SetSuggestions(suggestions);
 }
 
-String TGameBoard::StatusBarHint()
+UnicodeString TGameBoard::StatusBarHint()
 {
     if (InPlaySock->State() != TSocketState::wsClosed)
         return "";

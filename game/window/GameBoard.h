@@ -107,9 +107,9 @@ private:
     void CreateComponents();
     void CreateControls();
     // A cell of either board; state says what it shows, for a screen reader.
-    TShape* CreateCell(int x, int top, TColor brushColor, std::function<String()> state);
+    TShape* CreateCell(int x, int top, TColor brushColor, std::function<UnicodeString()> state);
     void CreateBoards();
-    TCellGrid* CreateBoardCursor(TShape* const* shapes, const String& name);
+    TCellGrid* CreateBoardCursor(TShape* const* shapes, const UnicodeString& name);
     void NameControls();
     void CreateStatusBarMenu();
     void CreateAnalysisItems();
@@ -159,7 +159,7 @@ private:
     void FinishReceived(const String& time);
     void ReplayReceived();
     void StartFinding();
-    String StatusBarHint();
+    UnicodeString StatusBarHint();
     void ForgetPeerMessages();
 
     // The game: its phase and flags, and the puzzle on the bottom board.

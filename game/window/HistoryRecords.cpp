@@ -1,6 +1,7 @@
 // The board's records: loading and saving the history file, and remembering hosts.
 #include "window/GameBoard.h"
 
+#include "classes/Translate.h"
 #include "forms/Application.h"
 #include "records/HistoryFile.h"
 
@@ -12,8 +13,10 @@ namespace {
 
 String SaveFailedText(const String& reason, const String& fileName)
 {
-    return reason + "; games and hosts are not kept while " + ExpandFileName(fileName) +
-           " cannot be written: start LumaDuel with --history FILE to keep them in another file";
+    return Translate("Errors", "%1; games and hosts are not kept while %2 cannot be written: start LumaDuel with "
+                               "--history FILE to keep them in another file")
+        .Arg({reason, ExpandFileName(fileName)})
+        .ToLatin1();
 }
 
 TStringList HostLines(const TComboItems& hosts)

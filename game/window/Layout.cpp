@@ -2,6 +2,7 @@
 #include "GameBoard.h"
 #include "Geometry.h"
 
+#include "classes/Translate.h"
 #include "net/Messages.h"
 #include "net/Ports.h"
 
@@ -21,20 +22,20 @@ constexpr int ClockInterval = 100;
 constexpr int SoonInterval = 1;
 
 // What a screen reader says a cell shows: its light, or nothing yet on the hidden solve board.
-String LightText(bool lit)
+UnicodeString LightText(bool lit)
 {
-    return lit ? "lit" : "dark";
+    return lit ? Translate("Boards", "lit") : Translate("Boards", "dark");
 }
 
-String SolveCellText(TSolveCell cell)
+UnicodeString SolveCellText(TSolveCell cell)
 {
-    return cell == TSolveCell::Hidden ? String("hidden") : LightText(cell == TSolveCell::Lit);
+    return cell == TSolveCell::Hidden ? Translate("Boards", "hidden") : LightText(cell == TSolveCell::Lit);
 }
 
 // An indicator is on while it shows the outcome, in its own colour instead of gray.
-String IndicatorState(const TShape& indicator)
+UnicodeString IndicatorState(const TShape& indicator)
 {
-    return indicator.BrushColor() == clGray ? "off" : "on";
+    return indicator.BrushColor() == clGray ? Translate("Window", "off") : Translate("Window", "on");
 }
 
 template <class Control>
@@ -46,14 +47,14 @@ Control* Create(TGameBoard* board, const TBounds& bounds)
     return control;
 }
 
-TLabel* CreateLabel(TGameBoard* board, const TBounds& bounds, const String& caption)
+TLabel* CreateLabel(TGameBoard* board, const TBounds& bounds, const UnicodeString& caption)
 {
     auto* label = Create<TLabel>(board, bounds);
     label->SetCaption(caption);
     return label;
 }
 
-TButton* CreateButton(TGameBoard* board, const TBounds& bounds, const String& caption, bool enabled,
+TButton* CreateButton(TGameBoard* board, const TBounds& bounds, const UnicodeString& caption, bool enabled,
                       void (TGameBoard::*handler)(TObject*))
 {
     auto* button = Create<TButton>(board, bounds);
@@ -130,7 +131,7 @@ void TGameBoard::CreateControls()
         FormMouseUp(sender, button, shift, x, y);
     };
 
-    HostLabel = CreateLabel(this, HostLabelBounds, "Host:");
+    HostLabel = CreateLabel(this, HostLabelBounds, Translate("Window", "Host:"));
     HostLabel->SetColor(clBtnFace);
 
     AwayStatusLabel = Create<TLabel>(this, AwayStatusLabelBounds);
@@ -140,9 +141,9 @@ void TGameBoard::CreateControls()
 
     NumLitLabel = CreateLabel(this, NumLitLabelBounds, "");
     NumLitLabel->SetWordWrap(true);
-    Label1 = CreateLabel(this, Label1Bounds, "Your Time:");
+    Label1 = CreateLabel(this, Label1Bounds, Translate("Window", "Your Time:"));
     LocTimeLabel = CreateLabel(this, LocTimeLabelBounds, "");
-    Label3 = CreateLabel(this, Label3Bounds, "Opponent's Time:");
+    Label3 = CreateLabel(this, Label3Bounds, Translate("Window", "Opponent's Time:"));
     AwayTimeLabel = CreateLabel(this, AwayTimeLabelBounds, "");
 
     Shape1 = Create<TShape>(this, Shape1Bounds);
@@ -155,18 +156,18 @@ void TGameBoard::CreateControls()
 
     ScoreBox = Create<TGroupBox>(this, ScoreBoxBounds);
     ScoreBox->SetAlign(TAlign::alRight);
-    ScoreBox->SetCaption("  You       Opponent");
+    ScoreBox->SetCaption(Translate("Window", "  You       Opponent"));
     ScoreBox->SetColor(clBtnFace);
     ScoreBox->SetVisible(false);
 
     StatusBar1 = Create<TStatusBar>(this, StatusBar1Bounds);
     StatusBar1->OnHint = [this] { return StatusBarHint(); };
 
-    bConnect = CreateButton(this, bConnectBounds, "Connect", true, &TGameBoard::bConnectClick);
-    bSend = CreateButton(this, bSendBounds, "Send", false, &TGameBoard::bSendClick);
-    bAccept = CreateButton(this, bAcceptBounds, "Accept", false, &TGameBoard::bAcceptClick);
-    bPlayAgain = CreateButton(this, bPlayAgainBounds, "Play Again", false, &TGameBoard::bPlayAgainClick);
-    bStartSolve = CreateButton(this, bStartSolveBounds, "Start Solving", false, &TGameBoard::bStartSolveClick);
+    bConnect = CreateButton(this, bConnectBounds, Translate("Window", "Connect"), true, &TGameBoard::bConnectClick);
+    bSend = CreateButton(this, bSendBounds, Translate("Window", "Send"), false, &TGameBoard::bSendClick);
+    bAccept = CreateButton(this, bAcceptBounds, Translate("Window", "Accept"), false, &TGameBoard::bAcceptClick);
+    bPlayAgain = CreateButton(this, bPlayAgainBounds, Translate("Window", "Play Again"), false, &TGameBoard::bPlayAgainClick);
+    bStartSolve = CreateButton(this, bStartSolveBounds, Translate("Window", "Start Solving"), false, &TGameBoard::bStartSolveClick);
     eHost = Create<TComboBox>(this, eHostBounds);
     bScores = CreateButton(this, bScoresBounds, ">>>", true, &TGameBoard::bScoresClick);
 
@@ -187,20 +188,20 @@ void TGameBoard::CreateControls()
 // caption, and Return in the host box for Connect.
 void TGameBoard::NameControls()
 {
-    Shape1->SetAccessibleName("Solvability");
-    NotSolvableImg->SetAccessibleName("Not solvable");
+    Shape1->SetAccessibleName(Translate("Window", "Solvability"));
+    NotSolvableImg->SetAccessibleName(Translate("Window", "Not solvable"));
     NotSolvableImg->AccessibleState = IndicatorState;
-    SolvableImg->SetAccessibleName("Solvable");
+    SolvableImg->SetAccessibleName(Translate("Window", "Solvable"));
     SolvableImg->AccessibleState = IndicatorState;
-    StatusBar1->SetAccessibleName("Status");
-    AwayStatusLabel->SetAccessibleName("Opponent");
-    NumLitLabel->SetAccessibleName("Solve");
-    LocTimeLabel->SetAccessibleName("Your time");
-    AwayTimeLabel->SetAccessibleName("Opponent's time");
-    eHost->SetAccessibleName("Host");
-    bScores->SetAccessibleName("Show scores");
-    ScoreBox->SetAccessibleName("Scores");
-    UpDownScores->SetAccessibleName("Scroll scores");
+    StatusBar1->SetAccessibleName(Translate("Window", "Status"));
+    AwayStatusLabel->SetAccessibleName(Translate("Window", "Opponent"));
+    NumLitLabel->SetAccessibleName(Translate("Window", "Solve"));
+    LocTimeLabel->SetAccessibleName(Translate("Window", "Your time"));
+    AwayTimeLabel->SetAccessibleName(Translate("Window", "Opponent's time"));
+    eHost->SetAccessibleName(Translate("Window", "Host"));
+    bScores->SetAccessibleName(Translate("Window", "Show scores"));
+    ScoreBox->SetAccessibleName(Translate("Window", "Scores"));
+    UpDownScores->SetAccessibleName(Translate("Window", "Scroll scores"));
 
     bConnect->SetAccelerator('C');
     bConnect->SetDefault(true);
@@ -210,7 +211,7 @@ void TGameBoard::NameControls()
     bStartSolve->SetAccelerator('T');
 }
 
-TShape* TGameBoard::CreateCell(int x, int top, TColor brushColor, std::function<String()> state)
+TShape* TGameBoard::CreateCell(int x, int top, TColor brushColor, std::function<UnicodeString()> state)
 {
     TShape* cell = new TShape(this);
     cell->SetParent(this);
@@ -230,7 +231,7 @@ TShape* TGameBoard::CreateCell(int x, int top, TColor brushColor, std::function<
 
 // Lies over the board's cells, so that its cursor's frame is drawn over them; takes the focus
 // right after the host box and before the scores button.
-TCellGrid* TGameBoard::CreateBoardCursor(TShape* const* shapes, const String& name)
+TCellGrid* TGameBoard::CreateBoardCursor(TShape* const* shapes, const UnicodeString& name)
 {
     auto* grid = new TCellGrid(this, BoardSize, BoardSize);
     grid->SetParent(this);
@@ -257,8 +258,8 @@ void TGameBoard::CreateBoards()
                                                      [this, x, y] { return SolveCellText(Solve.Cell(x, y)); });
         }
 
-    LocBoard = CreateBoardCursor(LocShapes, "Your pattern");
-    AwayBoard = CreateBoardCursor(AwayShapes, "Puzzle to solve");
+    LocBoard = CreateBoardCursor(LocShapes, Translate("Boards", "Your pattern"));
+    AwayBoard = CreateBoardCursor(AwayShapes, Translate("Boards", "Puzzle to solve"));
     LocBoard->SetTabOrderAfter(eHost);
     AwayBoard->SetTabOrderAfter(LocBoard);
 }

@@ -1,6 +1,8 @@
 // The phases of a game on the board: starting the solve, asking for another game, resetting for it.
 #include "window/GameBoard.h"
 
+#include "classes/Translate.h"
+
 #include "match/SolveTime.h"
 #include "net/Messages.h"
 
@@ -22,7 +24,7 @@ void TGameBoard::bPlayAgainClick(TObject*)
         ResetGame();
         return;
     }
-    AwayStatusLabel->SetCaption("Waiting for Opponent");
+    AwayStatusLabel->SetCaption(Translate("Opponent", "Waiting for Opponent"));
 }
 
 void TGameBoard::ResetGame()
@@ -41,7 +43,7 @@ void TGameBoard::ResetGame()
     AwayTimeLabel->SetCaption("");
     LocTimeLabel->SetCaption("");
     bPlayAgain->SetEnabled(false);
-    AwayStatusLabel->SetCaption("New Game Started");
+    AwayStatusLabel->SetCaption(Translate("Opponent", "New Game Started"));
     Timer->SetEnabled(false);
     if (nextPuzzle)
         PuzzleReceived(*nextPuzzle);

@@ -1,6 +1,8 @@
 // The solve clock, the local finish and the results of a game.
 #include "window/GameBoard.h"
 
+#include "classes/Translate.h"
+
 #include "match/SolveTime.h"
 #include "net/Messages.h"
 
@@ -13,7 +15,7 @@ void TGameBoard::TimerTimer(TObject*)
 
 void TGameBoard::EndSolve()
 {
-    NumLitLabel->SetCaption("Done!  Sending...");
+    NumLitLabel->SetCaption(Translate("Solve", "Done!  Sending..."));
     SolveEnd = Time();
     const std::int32_t h = Hundredths(Elapsed(SolveStart, SolveEnd));
     InPlaySock->SendStr(FinishMessage(h));
@@ -38,6 +40,6 @@ void TGameBoard::FinishGame()
     bSend->SetEnabled(false);
     bStartSolve->SetEnabled(false);
     NumLitLabel->SetCaption("");
-    AwayStatusLabel->SetCaption("Game Over");
+    AwayStatusLabel->SetCaption(Translate("Opponent", "Game Over"));
     OfferAnalysis(true);
 }

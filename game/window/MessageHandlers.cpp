@@ -1,6 +1,8 @@
 // The board's message handlers: sending the own pattern and acting on what the peer sent.
 #include "window/GameBoard.h"
 
+#include "classes/Translate.h"
+
 #include "forms/Application.h"
 #include "net/Messages.h"
 
@@ -84,7 +86,7 @@ void TGameBoard::FinishReceived(const String& time)
     const TFinishStep step = Match.TakeFinish();
     if (step == TFinishStep::Ignore)
         return;
-    NumLitLabel->SetCaption("They're Done!");
+    NumLitLabel->SetCaption(Translate("Solve", "They're Done!"));
     AwayTime = time;
     if (step == TFinishStep::Record)
         FinishGame();
@@ -95,7 +97,7 @@ void TGameBoard::ReplayReceived()
     const TReplayStep step = Match.TakeReplay();
     if (step == TReplayStep::Ignore)
         return;
-    AwayStatusLabel->SetCaption("Wanna Play Again?");
+    AwayStatusLabel->SetCaption(Translate("Opponent", "Wanna Play Again?"));
     if (step == TReplayStep::Reset)
         ResetGame();
 }
@@ -105,7 +107,7 @@ void TGameBoard::PuzzleReceived(const TCells& puzzle)
     if (Match.TakePuzzle(puzzle) != TPuzzleStep::Take)
         return;
     Solve.Load(puzzle);
-    AwayStatusLabel->SetCaption("Opponent Ready!");
+    AwayStatusLabel->SetCaption(Translate("Opponent", "Opponent Ready!"));
     if (Match.PatternSent)
         bStartSolve->SetEnabled(true);
 }

@@ -2,6 +2,7 @@
 #include "Practice.h"
 
 #include "classes/Exception.h"
+#include "classes/Translate.h"
 #include "partner/Readiness.h"
 #include "partner/Strategy.h"
 
@@ -37,7 +38,9 @@ TPracticePartner StartPracticePartner(const String& level)
     for (;;) {
         const auto line = partner.Process->ErrorLine(StartPatience);
         if (!line)
-            throw Exception("the practice partner did not start" + (said.empty() ? String() : ": " + said));
+            throw Exception((said.empty() ? Translate("Errors", "the practice partner did not start")
+                                            : Translate("Errors", "the practice partner did not start: %1").Arg({said}))
+                                .ToLatin1());
         if (line->starts_with(PartnerReadyText)) {
             partner.Address = line->substr(String(PartnerReadyText).size());
             break;

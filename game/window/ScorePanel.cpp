@@ -1,5 +1,7 @@
 // The score panel: its 60 row labels, showing and hiding it, scrolling and refreshing the rows.
 #include "window/GameBoard.h"
+
+#include "classes/Translate.h"
 #include "window/Geometry.h"
 
 #include "match/SolveTime.h"
@@ -25,21 +27,21 @@ struct TRowColors {
 
 // What the colours of a row say, for a screen reader: which of the two times was faster.
 struct TRowVerdicts {
-    const char* Loc;
-    const char* Away;
+    UnicodeString Loc;
+    UnicodeString Away;
 };
 
 TRowVerdicts RowVerdicts(TFasterSide faster)
 {
     switch (faster) {
     case TFasterSide::Local:
-        return {"faster", "slower"};
+        return {Translate("Scores", "faster"), Translate("Scores", "slower")};
     case TFasterSide::Away:
-        return {"slower", "faster"};
+        return {Translate("Scores", "slower"), Translate("Scores", "faster")};
     case TFasterSide::Neither:
         break;
     }
-    return {"same time", "same time"};
+    return {Translate("Scores", "same time"), Translate("Scores", "same time")};
 }
 
 TRowColors RowColors(TFasterSide faster)
@@ -55,9 +57,9 @@ TRowColors RowColors(TFasterSide faster)
     return {TieColor, TieColor};
 }
 
-void PlaceScoreLabel(TLabel& label, TGroupBox* box, int left, int row, const char* whose)
+void PlaceScoreLabel(TLabel& label, TGroupBox* box, int left, int row, const UnicodeString& name)
 {
-    label.SetAccessibleName("Row " + IntToStr(row + 1) + ", " + whose);
+    label.SetAccessibleName(name.Arg({IntToStr(row + 1)}));
     label.SetParent(box);
     label.SetCaption("");
     label.SetTop(FirstScoreTop + ScoreRowPitch * row);
@@ -73,9 +75,9 @@ void TGameBoard::CreateScoreLabels()
 {
     for (int i = 0; i < ScoreRows; ++i) {
         LocScoreLabels[i] = new TLabel(this);
-        PlaceScoreLabel(*LocScoreLabels[i], ScoreBox, LocScoreLeft, i, "you");
+        PlaceScoreLabel(*LocScoreLabels[i], ScoreBox, LocScoreLeft, i, Translate("Scores", "Row %1, you"));
         AwayScoreLabels[i] = new TLabel(this);
-        PlaceScoreLabel(*AwayScoreLabels[i], ScoreBox, AwayScoreLeft, i, "opponent");
+        PlaceScoreLabel(*AwayScoreLabels[i], ScoreBox, AwayScoreLeft, i, Translate("Scores", "Row %1, opponent"));
     }
 }
 
@@ -87,7 +89,7 @@ void TGameBoard::bScoresClick(TObject*)
         SetMinClientSize(WindowClientWidth + ScorePanelWidth, WindowClientHeight);
         ScoreBox->SetVisible(true);
         bScores->SetCaption("<<<");
-        bScores->SetAccessibleName("Hide scores");
+        bScores->SetAccessibleName(Translate("Window", "Hide scores"));
         UpDownScores->SetVisible(true);
         ShowScores();
     } else {
@@ -96,7 +98,7 @@ void TGameBoard::bScoresClick(TObject*)
         SetMinClientSize(WindowClientWidth, WindowClientHeight);
         SetWidth(OuterWidth(WindowClientWidth));
         bScores->SetCaption(">>>");
-        bScores->SetAccessibleName("Show scores");
+        bScores->SetAccessibleName(Translate("Window", "Show scores"));
         UpDownScores->SetVisible(false);
     }
 }

@@ -2,6 +2,7 @@
 // the message loop.
 #include "forms/Application.h"
 #include "classes/CommandLine.h"
+#include "classes/Translate.h"
 #include "net/FoundCopies.h"
 #include "net/Ports.h"
 #include "partner/Strategy.h"
@@ -16,26 +17,42 @@
 
 namespace {
 
+// The practice levels as the option takes them, with the language's "or".
+UnicodeString LevelChoices()
+{
+    std::vector<UnicodeString> names;
+    for (const TLevel level : Levels)
+        names.push_back(LevelName(level));
+    return Alternatives(names);
+}
+
 TCommandLine ReadCommandLine(int argc, char** argv)
 {
     return ParseCommandLine(
         argc, argv, LUMADUEL_VERSION,
-        "A puzzle duel for two players over one TCP connection.\n"
-        "Qt's standard options (-platform, -display, -style, -reverse and the others) work as well.",
+        Translate("CommandLine", "A puzzle duel for two players over one TCP connection.\n"
+                                 "Qt's standard options (-platform, -display, -style, -reverse and the others) work as "
+                                 "well."),
         {
-            {"port", "N", "Listen on port N, and connect to N when the host names no port.", DefaultGamePort},
-            {"history", "FILE", "Keep the history in FILE instead of lumaduel.dat in the current directory.", ""},
+            {"port", "N", Translate("CommandLine", "Listen on port N, and connect to N when the host names no port."),
+             DefaultGamePort},
+            {"history", "FILE",
+             Translate("CommandLine", "Keep the history in FILE instead of lumaduel.dat in the current directory."), ""},
             {"state-dir", "",
-             "Keep the history in lumaduel.dat in $XDG_STATE_HOME/lumaduel (by default "
-             "~/.local/state/lumaduel), made when missing; the desktop menu starts LumaDuel so.",
+             Translate("CommandLine", "Keep the history in lumaduel.dat in $XDG_STATE_HOME/lumaduel (by default "
+                                      "~/.local/state/lumaduel), made when missing; the desktop menu starts LumaDuel "
+                                      "so."),
              ""},
-            {"no-discovery", "", "Do not announce this copy on the local network, nor list the copies found there.", ""},
+            {"no-discovery", "",
+             Translate("CommandLine", "Do not announce this copy on the local network, nor list the copies found there."),
+             ""},
             {"practice", "LEVEL",
-             "Play alone against a practice partner started on loopback; LEVEL (" + LevelNames() + ", by default " +
-                 LevelName(DefaultLevel) + ") is how many presses its puzzles need.",
+             Translate("CommandLine", "Play alone against a practice partner started on loopback; LEVEL (%1, by default "
+                                      "%2) is how many presses its puzzles need.")
+                 .Arg({LevelChoices(), LevelName(DefaultLevel)}),
              ""},
         },
-        {{"host", "Connect to HOST at once, on PORT or else the listening port, as Connect does.",
+        {{"host", Translate("CommandLine", "Connect to HOST at once, on PORT or else the listening port, as Connect does."),
           "[HOST[:PORT]]"}});
 }
 
@@ -48,7 +65,7 @@ void PlaceHistory(const TCommandLine& commandLine)
     } else if (!commandLine.Values.at("state-dir").empty()) {
         const String directory = StateDirectory("lumaduel");
         if (!ForceDirectories(directory))
-            throw Exception("Cannot create directory " + directory);
+            throw Exception(Translate("Errors", "Cannot create directory %1").Arg({directory}).ToLatin1());
         path = directory + "/" + HistoryFileName;
     } else {
         return;
@@ -60,6 +77,7 @@ void PlaceHistory(const TCommandLine& commandLine)
 
 int main(int argc, char** argv)
 {
+    UseTranslations("lumaduel");
     std::vector<char*> arguments = WithPracticeLevel(argc, argv);
     argc = int(arguments.size()) - 1;
     argv = arguments.data();
@@ -67,7 +85,11 @@ int main(int argc, char** argv)
     GamePort = commandLine.Values.at("port");
     FindCopiesOnNetwork = commandLine.Values.at("no-discovery").empty();
     if (!IsPortNumber(GamePort)) {
-        std::fprintf(stderr, "lumaduel: --port takes a number from 1 to 65535, not '%s'\n", GamePort.c_str());
+        std::fputs(Translate("CommandLine", "lumaduel: --port takes a number from 1 to 65535, not '%1'\n")
+                       .Arg({GamePort})
+                       .Utf8()
+                       .c_str(),
+                   stderr);
         return EXIT_FAILURE;
     }
 

@@ -2,6 +2,8 @@
 #include "ChildProcess.h"
 
 #include "Exception.h"
+#include "Translate.h"
+#include "UnicodeQt.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -40,7 +42,7 @@ TChildProcess::TChildProcess(const String& program, const std::vector<String>& a
     impl->process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     impl->process.start(Text(program), list);
     if (!impl->process.waitForStarted())
-        throw Exception("cannot start " + program + ": " + impl->process.errorString().toStdString());
+        throw Exception(Translate("Errors", "cannot start %1: %2").Arg({program, ToUnicodeString(impl->process.errorString())}).ToLatin1());
 }
 
 TChildProcess::~TChildProcess()

@@ -1,6 +1,9 @@
 // The command line on QCommandLineParser.
 #include "CommandLine.h"
 
+#include "Translate.h"
+#include "UnicodeQt.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -38,14 +41,15 @@ void AddQtOptions(QCommandLineParser& parser)
 
 [[noreturn]] void Refuse(const QString& program, const QString& why)
 {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", qPrintable(program), qPrintable(why),
-                 qPrintable(program));
+    const UnicodeString text = Translate("CommandLine", "%1: %2\nTry '%1 --help' for more information.\n")
+                                   .Arg({ToUnicodeString(program), ToUnicodeString(why)});
+    std::fputs(text.Utf8().c_str(), stderr);
     std::exit(EXIT_FAILURE);
 }
 
 } // namespace
 
-TCommandLine ParseCommandLine(int argc, char** argv, const String& version, const String& description,
+TCommandLine ParseCommandLine(int argc, char** argv, const String& version, const UnicodeString& description,
                               const std::vector<TCommandLineOption>& options,
                               const std::vector<TCommandLineArgument>& arguments)
 {
@@ -61,24 +65,25 @@ TCommandLine ParseCommandLine(int argc, char** argv, const String& version, cons
     // display and is gone before the GUI application is made.
     int count = argc;
     QCoreApplication application(count, named.data());
+    InstallTranslations();
     QCoreApplication::setApplicationVersion(ToQ(version));
 
     QCommandLineParser parser;
     // Qt's own options are single words after one dash, like -platform.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(ToQ(description));
+    parser.setApplicationDescription(ToQString(description));
     // Qt's own help option would add --help-all, for options of Qt's that this program has not.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Displays help on commandline options."));
+                                  ToQString(Translate("CommandLine", "Displays help on commandline options.")));
     parser.addOption(help);
     const QCommandLineOption versionOption = parser.addVersionOption();
     for (const TCommandLineOption& option : options)
         parser.addOption(option.ValueName.empty()
-                             ? QCommandLineOption(ToQ(option.Name), ToQ(option.Description))
-                             : QCommandLineOption(ToQ(option.Name), ToQ(option.Description),
+                             ? QCommandLineOption(ToQ(option.Name), ToQString(option.Description))
+                             : QCommandLineOption(ToQ(option.Name), ToQString(option.Description),
                                                   ToQ(option.ValueName), ToQ(option.DefaultValue)));
     for (const TCommandLineArgument& argument : arguments)
-        parser.addPositionalArgument(ToQ(argument.Name), ToQ(argument.Description), ToQ(argument.Syntax));
+        parser.addPositionalArgument(ToQ(argument.Name), ToQString(argument.Description), ToQ(argument.Syntax));
     AddQtOptions(parser);
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -91,7 +96,8 @@ TCommandLine ParseCommandLine(int argc, char** argv, const String& version, cons
         parser.showVersion();
     const QStringList given = parser.positionalArguments();
     if (given.size() > static_cast<qsizetype>(arguments.size()))
-        Refuse(program, QStringLiteral("Unexpected argument '%1'.").arg(given.at(arguments.size())));
+        Refuse(program, ToQString(Translate("CommandLine", "Unexpected argument '%1'.")
+                                      .Arg({ToUnicodeString(given.at(arguments.size()))})));
 
     TCommandLine result;
     for (const TCommandLineOption& option : options) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "SysUtils.h"
+#include "UnicodeString.h"
 
 #include <map>
 #include <vector>
@@ -10,13 +11,13 @@
 struct TCommandLineOption {
     String Name;
     String ValueName; // empty for an option that takes no value
-    String Description;
+    UnicodeString Description;
     String DefaultValue;
 };
 
 struct TCommandLineArgument {
     String Name;
-    String Description;
+    UnicodeString Description;
     String Syntax; // as --help shows it, such as "[HOST[:PORT]]"
 };
 
@@ -31,6 +32,6 @@ struct TCommandLine {
 // exit code 0; an unknown option, a missing value or an argument too many prints why, and
 // how to get help, and ends it with exit code 1. Qt's standard options (-platform, -display,
 // -style, -reverse and the others) are accepted and left in argv for the Qt application.
-TCommandLine ParseCommandLine(int argc, char** argv, const String& version, const String& description,
+TCommandLine ParseCommandLine(int argc, char** argv, const String& version, const UnicodeString& description,
                               const std::vector<TCommandLineOption>& options,
                               const std::vector<TCommandLineArgument>& arguments = {});

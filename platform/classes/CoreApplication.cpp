@@ -2,6 +2,8 @@
 // error, and the event guard.
 #include "CoreApplication.h"
 
+#include "Translate.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -45,8 +47,10 @@ const char* TCoreApplication::ProgramName()
 
 void TCoreApplication::Initialize()
 {
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
         qt = std::make_unique<QCoreApplication>(argc, argv);
+        InstallTranslations();
+    }
 }
 
 void TCoreApplication::Run()

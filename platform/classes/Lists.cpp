@@ -2,11 +2,12 @@
 #include "Lists.h"
 
 #include "Exception.h"
+#include "Translate.h"
 
 void CheckListIndex(int index, int last)
 {
     if (index < 0 || index > last)
-        throw Exception("List index out of bounds");
+        throw Exception(Translate("Errors", "List index out of bounds").ToLatin1());
 }
 
 int IndexOfText(const QString& text, int count, const std::function<QString(int)>& item)

@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "Latin1.h"
 #include "Lists.h"
+#include "Translate.h"
 
 #include <QDir>
 #include <QFile>
@@ -268,10 +269,10 @@ void TStringList::LoadFromFile(const String& fileName)
 {
     QFile file(FilePath(fileName));
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception("Cannot open file " + fileName);
+        throw Exception(Translate("Errors", "Cannot open file %1").Arg({fileName}).ToLatin1());
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Exception("Cannot open file " + fileName);
+        throw Exception(Translate("Errors", "Cannot open file %1").Arg({fileName}).ToLatin1());
     Clear();
     TLineReader reader(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
     for (std::string_view line; reader.Next(line);)
@@ -333,18 +334,18 @@ String ReadTextFile(const String& fileName, std::size_t limit)
     const TDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat status {};
     if (file.fd < 0 || ::fstat(file.fd, &status) != 0)
-        throw Exception("Cannot open file " + fileName);
+        throw Exception(Translate("Errors", "Cannot open file %1").Arg({fileName}).ToLatin1());
     if (!S_ISREG(status.st_mode))
-        throw Exception("Cannot open file " + fileName + ": not a regular file");
+        throw Exception(Translate("Errors", "Cannot open file %1: not a regular file").Arg({fileName}).ToLatin1());
     if (std::uintmax_t(status.st_size) > limit)
-        throw Exception("Cannot open file " + fileName + ": larger than " + std::to_string(limit) + " bytes");
+        throw Exception(Translate("Errors", "Cannot open file %1: larger than %2 bytes").Arg({fileName, IntToStr(limit)}).ToLatin1());
     // One byte more than allowed shows a file that grew since fstat.
     String content(std::size_t(status.st_size) + 1, '\0');
     const ssize_t got = ReadFully(file.fd, content.data(), content.size());
     if (got < 0)
-        throw Exception("Cannot open file " + fileName);
+        throw Exception(Translate("Errors", "Cannot open file %1").Arg({fileName}).ToLatin1());
     if (std::size_t(got) > limit)
-        throw Exception("Cannot open file " + fileName + ": larger than " + std::to_string(limit) + " bytes");
+        throw Exception(Translate("Errors", "Cannot open file %1: larger than %2 bytes").Arg({fileName, IntToStr(limit)}).ToLatin1());
     content.resize(std::size_t(got));
     return content;
 }
@@ -373,17 +374,17 @@ void ReplaceFile(const String& fileName, const String& content)
     const bool replacing = ::stat(target.c_str(), &old) == 0;
     // A file that its owner made read-only is not replaced behind their back, nor a directory.
     if (replacing && (S_ISDIR(old.st_mode) || ::access(target.c_str(), W_OK) != 0))
-        throw Exception("Cannot create file " + fileName);
+        throw Exception(Translate("Errors", "Cannot create file %1").Arg({fileName}).ToLatin1());
     // The new file gets the old one's permissions, and nobody else's meanwhile.
     TTemporaryFile file(target, replacing ? S_IRUSR | S_IWUSR : 0666);
     if (file.fd < 0 || (replacing && ::fchmod(file.fd, old.st_mode & 0777) != 0))
-        throw Exception("Cannot create file " + fileName);
+        throw Exception(Translate("Errors", "Cannot create file %1").Arg({fileName}).ToLatin1());
     // The content is on disk before it takes the old file's place: a failure throws it away,
     // with the old file untouched.
     if (!WriteFully(file.fd, content.data(), content.size()) || !SyncToDisk(file.fd))
-        throw Exception("Stream write error");
+        throw Exception(Translate("Errors", "Stream write error").ToLatin1());
     if (!file.Replace(target))
-        throw Exception("Cannot create file " + fileName);
+        throw Exception(Translate("Errors", "Cannot create file %1").Arg({fileName}).ToLatin1());
 }
 
 } // namespace

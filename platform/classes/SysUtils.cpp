@@ -2,6 +2,7 @@
 #include "SysUtils.h"
 
 #include "Exception.h"
+#include "Translate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,7 +78,7 @@ std::int32_t StrToInt(const String& text)
 {
     if (const auto value = ParseInt(text))
         return *value;
-    throw Exception("'" + text + "' is not a valid integer value");
+    throw Exception(Translate("Errors", "'%1' is not a valid integer value").Arg({text}).ToLatin1());
 }
 
 bool FileExists(const String& name)

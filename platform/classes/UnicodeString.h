@@ -5,6 +5,7 @@
 
 #include "SysUtils.h"
 
+#include <initializer_list>
 #include <string>
 
 class UnicodeString {
@@ -22,6 +23,10 @@ public:
     String ToLatin1() const;
     const std::string& Utf8() const { return utf8; }
     bool empty() const { return utf8.empty(); }
+    // The text with each place marker %1, %2, ... replaced by the value of that number, in
+    // one pass, so a value that itself holds "%2" stays as it is. Translated sentences carry
+    // what they name so: Translate(...).Arg({host, port}).
+    UnicodeString Arg(std::initializer_list<UnicodeString> values) const;
 
     friend bool operator==(const UnicodeString&, const UnicodeString&) = default;
 

@@ -2,6 +2,9 @@
 // interfaces' shared rules: children, and the name of a control that shows a text.
 #include "Accessible.h"
 
+#include "classes/Translate.h"
+#include "classes/UnicodeQt.h"
+
 #include <QWidget>
 
 namespace {
@@ -135,7 +138,7 @@ QString TTextAccessible::text(QAccessible::Text t) const
         return text;
     if (text.isEmpty())
         return name;
-    return name + ": " + text;
+    return ToQString(Translate("Accessibility", "%1: %2").Arg({ToUnicodeString(name), ToUnicodeString(text)}));
 }
 
 void InstallAccessibleFactory()

@@ -5,6 +5,8 @@
 #include "Accessible.h"
 #include "Form.h"
 #include "Widgets.h"
+#include "classes/Translate.h"
+#include "classes/UnicodeQt.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -31,17 +33,23 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
         missingPlugin = message.section('"', 1, 1).toLocal8Bit();
     if (type != QtFatalMsg)
         return;
-    const char* const name = TCoreApplication::ProgramName();
-    if (!missingPlugin.isEmpty())
-        std::fprintf(stderr, "%s: cannot open a display: Qt's platform plugin \"%s\" is not installed%s\n", name,
-                     missingPlugin.constData(), missingPlugin.startsWith("wayland") ? " (Debian's qt6-wayland)" : "");
+    const UnicodeString name = TCoreApplication::ProgramName();
+    const UnicodeString plugin = ToUnicodeString(QString::fromLocal8Bit(missingPlugin));
+    UnicodeString text;
+    if (missingPlugin.startsWith("wayland"))
+        text = Translate("Display", "%1: cannot open a display: Qt's platform plugin \"%2\" is not installed "
+                                    "(Debian's qt6-wayland)\n")
+                   .Arg({name, plugin});
+    else if (!missingPlugin.isEmpty())
+        text = Translate("Display", "%1: cannot open a display: Qt's platform plugin \"%2\" is not installed\n")
+                   .Arg({name, plugin});
     else if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        std::fprintf(stderr,
-                     "%s: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set; set one, or "
-                     "QT_QPA_PLATFORM=offscreen to run without one\n",
-                     name);
+        text = Translate("Display", "%1: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set; set one, "
+                                    "or QT_QPA_PLATFORM=offscreen to run without one\n")
+                   .Arg({name});
     else
-        std::fprintf(stderr, "%s: cannot open the display that DISPLAY or WAYLAND_DISPLAY names\n", name);
+        text = Translate("Display", "%1: cannot open the display that DISPLAY or WAYLAND_DISPLAY names\n").Arg({name});
+    std::fputs(text.Utf8().c_str(), stderr);
     std::_Exit(EXIT_FAILURE);
 }
 
@@ -91,6 +99,7 @@ void TApplication::EnsureGui()
     const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
     qt = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
+    InstallTranslations();
     QApplication::setFont(WindowFont());
     InstallAccessibleFactory();
     if (!desktopFileName.empty())

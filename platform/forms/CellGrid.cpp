@@ -5,6 +5,8 @@
 #include "ExtCtrls.h"
 #include "Form.h"
 #include "Widgets.h"
+#include "classes/Translate.h"
+#include "classes/UnicodeQt.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -117,7 +119,7 @@ namespace {
 
 QString CellPlace(int x, int y)
 {
-    return QString("row %1, column %2").arg(y + 1).arg(x + 1);
+    return ToQString(Translate("Boards", "row %1, column %2")).arg(y + 1).arg(x + 1);
 }
 
 // The grid as a table, its cells row by row.
@@ -159,8 +161,11 @@ public:
     QAccessibleInterface* cellAt(int row, int column) const override { return child(row * grid.Columns() + column); }
     int selectedCellCount() const override { return 0; }
     QList<QAccessibleInterface*> selectedCells() const override { return {}; }
-    QString columnDescription(int column) const override { return QString("column %1").arg(column + 1); }
-    QString rowDescription(int row) const override { return QString("row %1").arg(row + 1); }
+    QString columnDescription(int column) const override
+    {
+        return ToQString(Translate("Boards", "column %1")).arg(column + 1);
+    }
+    QString rowDescription(int row) const override { return ToQString(Translate("Boards", "row %1")).arg(row + 1); }
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return 0; }
     int columnCount() const override { return grid.Columns(); }
@@ -200,7 +205,7 @@ public:
         const QString shown = own ? own->text(QAccessible::Value) : QString();
         if (t == QAccessible::Value)
             return shown;
-        return shown.isEmpty() ? CellPlace(x, y) : CellPlace(x, y) + ", " + shown;
+        return shown.isEmpty() ? CellPlace(x, y) : ToQString(Translate("Boards", "%1, %2").Arg({ToUnicodeString(CellPlace(x, y)), ToUnicodeString(shown)}));
     }
 
     QAccessible::State state() const override

@@ -3,6 +3,8 @@
 
 #include "Accessible.h"
 #include "classes/CoreApplication.h"
+#include "classes/Translate.h"
+#include "classes/UnicodeQt.h"
 #include "Widgets.h"
 
 #include <QHelpEvent>
@@ -126,7 +128,7 @@ TUpDown::TUpDown(TComponent* owner) : TControl(owner, new QWidget)
                                        std::pair{Qt::DownArrow, TUDBtnType::btPrev}}) {
         auto* tool = new QToolButton;
         tool->setArrowType(arrow);
-        tool->setAccessibleName(arrow == Qt::UpArrow ? "Up" : "Down");
+        tool->setAccessibleName(ToQString(arrow == Qt::UpArrow ? Translate("Scores", "Up") : Translate("Scores", "Down")));
         tool->setAutoRepeat(true);
         tool->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         layout->addWidget(tool);
