@@ -9,6 +9,58 @@
     </message>
 </context>
 <context>
+    <name>Analysis</name>
+    <message>
+        <source>in the best solution</source>
+        <translation>in der besten Lösung</translation>
+    </message>
+    <message>
+        <source>You pressed 1 cell</source>
+        <translation>Du hast 1 Zelle gedrückt</translation>
+    </message>
+    <message numerus="yes">
+        <source>You pressed %n cells</source>
+        <translation>
+            <numerusform>Du hast %n Zelle gedrückt</numerusform>
+            <numerusform>Du hast %n Zellen gedrückt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, the fewest that solve it.</source>
+        <translation>%1, so wenige wie nötig.</translation>
+    </message>
+    <message>
+        <source>%1; %2 would have done.</source>
+        <translation>%1; %2 hätten gereicht.</translation>
+    </message>
+    <message>
+        <source>The puzzle you sent can be solved in 1 press.</source>
+        <translation>Das Rätsel, das du gesendet hast, ist in 1 Zug lösbar.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The puzzle you sent can be solved in %n presses.</source>
+        <translation>
+            <numerusform>Das Rätsel, das du gesendet hast, ist in %n Zug lösbar.</numerusform>
+            <numerusform>Das Rätsel, das du gesendet hast, ist in %n Zügen lösbar.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Show the Best Solution marks the fewest presses on the bottom board.</source>
+        <translation>Beste Lösung zeigen markiert die wenigsten Züge auf dem unteren Spielfeld.</translation>
+    </message>
+    <message>
+        <source>The best solution is marked: 1 cell</source>
+        <translation>Die beste Lösung ist markiert: 1 Zelle</translation>
+    </message>
+    <message numerus="yes">
+        <source>The best solution is marked: %n cells</source>
+        <translation>
+            <numerusform>Die beste Lösung ist markiert: %n Zelle</numerusform>
+            <numerusform>Die beste Lösung ist markiert: %n Zellen</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Boards</name>
     <message>
         <source>lit</source>
@@ -254,6 +306,14 @@ Um ein Problem zu melden, schreib den Betreuern deines LumaDuel-Pakets oder erö
     <message>
         <source>About LumaDuel</source>
         <translation>Über LumaDuel</translation>
+    </message>
+    <message>
+        <source>Game Analysis</source>
+        <translation>Spielanalyse</translation>
+    </message>
+    <message>
+        <source>Show the Best Solution</source>
+        <translation>Beste Lösung zeigen</translation>
     </message>
 </context>
 <context>

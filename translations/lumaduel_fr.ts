@@ -9,6 +9,58 @@
     </message>
 </context>
 <context>
+    <name>Analysis</name>
+    <message>
+        <source>in the best solution</source>
+        <translation>dans la meilleure solution</translation>
+    </message>
+    <message>
+        <source>You pressed 1 cell</source>
+        <translation>Tu as appuyé sur 1 case</translation>
+    </message>
+    <message numerus="yes">
+        <source>You pressed %n cells</source>
+        <translation>
+            <numerusform>Tu as appuyé sur %n case</numerusform>
+            <numerusform>Tu as appuyé sur %n cases</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, the fewest that solve it.</source>
+        <translation>%1, le moins possible pour la résoudre.</translation>
+    </message>
+    <message>
+        <source>%1; %2 would have done.</source>
+        <translation>%1 ; %2 auraient suffi.</translation>
+    </message>
+    <message>
+        <source>The puzzle you sent can be solved in 1 press.</source>
+        <translation>L&apos;énigme que tu as envoyée se résout en 1 coup.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The puzzle you sent can be solved in %n presses.</source>
+        <translation>
+            <numerusform>L&apos;énigme que tu as envoyée se résout en %n coup.</numerusform>
+            <numerusform>L&apos;énigme que tu as envoyée se résout en %n coups.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Show the Best Solution marks the fewest presses on the bottom board.</source>
+        <translation>Montrer la meilleure solution marque le moins de coups possible sur le plateau du bas.</translation>
+    </message>
+    <message>
+        <source>The best solution is marked: 1 cell</source>
+        <translation>La meilleure solution est marquée : 1 case</translation>
+    </message>
+    <message numerus="yes">
+        <source>The best solution is marked: %n cells</source>
+        <translation>
+            <numerusform>La meilleure solution est marquée : %n case</numerusform>
+            <numerusform>La meilleure solution est marquée : %n cases</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Boards</name>
     <message>
         <source>lit</source>
@@ -254,6 +306,14 @@ Pour signaler un problème, écris aux responsables de ton paquet LumaDuel ou ou
     <message>
         <source>About LumaDuel</source>
         <translation>À propos de LumaDuel</translation>
+    </message>
+    <message>
+        <source>Game Analysis</source>
+        <translation>Analyse de la partie</translation>
+    </message>
+    <message>
+        <source>Show the Best Solution</source>
+        <translation>Montrer la meilleure solution</translation>
     </message>
 </context>
 <context>

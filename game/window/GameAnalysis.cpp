@@ -2,6 +2,7 @@
 // the fewest marked on the bottom board until the next game.
 #include "window/GameBoard.h"
 
+#include "classes/Translate.h"
 #include "forms/Application.h"
 #include "puzzle/SolveAnalysis.h"
 #include "puzzle/Solver.h"
@@ -9,25 +10,19 @@
 namespace {
 
 // What a mark on the bottom board says to a screen reader.
-const UnicodeString BestSolutionMark = "in the best solution";
-
-String CellsText(int count)
+UnicodeString BestSolutionMark()
 {
-    return count == 1 ? String("1 cell") : IntToStr(count) + " cells";
-}
-
-String PressesText(int count)
-{
-    return count == 1 ? String("1 press") : IntToStr(count) + " presses";
+    return Translate("Analysis", "in the best solution");
 }
 
 } // namespace
 
 void TGameBoard::CreateAnalysisItems()
 {
-    AnalysisItem = StatusBarMenu->Add("Game Analysis", "", [this](TObject* sender) { AnalysisClick(sender); });
-    BestSolutionItem =
-        StatusBarMenu->Add("Show the Best Solution", "", [this](TObject* sender) { BestSolutionClick(sender); });
+    AnalysisItem = StatusBarMenu->Add(Translate("Menu", "Game Analysis"), "",
+                                      [this](TObject* sender) { AnalysisClick(sender); });
+    BestSolutionItem = StatusBarMenu->Add(Translate("Menu", "Show the Best Solution"), "",
+                                          [this](TObject* sender) { BestSolutionClick(sender); });
     // The menu comes before the boards, and no game has ended yet.
     StatusBarMenu->SetItemEnabled(AnalysisItem, false);
     StatusBarMenu->SetItemEnabled(BestSolutionItem, false);
@@ -35,17 +30,24 @@ void TGameBoard::CreateAnalysisItems()
 
 UnicodeString TGameBoard::AnalysisText() const
 {
-    String text;
+    std::string lines;
+    const auto addLine = [&lines](const UnicodeString& line) { lines += line.Utf8() + "\n"; };
+    // English has a form of its own for one; other languages take theirs from %n.
     if (const auto solve = AnalyseSolve(Solve.Puzzle(), Solve.Presses())) {
-        text = "You pressed " + CellsText(solve->Made) +
-               (solve->Made == solve->Fewest ? String(", the fewest that solve it.\n")
-                                             : "; " + IntToStr(solve->Fewest) + " would have done.\n");
+        const UnicodeString pressed = solve->Made == 1
+                                          ? Translate("Analysis", "You pressed 1 cell")
+                                          : Translate("Analysis", "You pressed %n cells", "", solve->Made);
+        addLine(solve->Made == solve->Fewest
+                    ? Translate("Analysis", "%1, the fewest that solve it.").Arg({pressed})
+                    : Translate("Analysis", "%1; %2 would have done.").Arg({pressed, IntToStr(solve->Fewest)}));
     }
     // Only a solvable pattern can be sent.
     if (const auto sent = FewestPresses(MaskOf(LocPattern)))
-        text += "The puzzle you sent can be solved in " + PressesText(*sent) + ".\n";
-    text += "\nShow the Best Solution marks the fewest presses on the bottom board.";
-    return text;
+        addLine(*sent == 1 ? Translate("Analysis", "The puzzle you sent can be solved in 1 press.")
+                           : Translate("Analysis", "The puzzle you sent can be solved in %n presses.", "", *sent));
+    addLine("");
+    return UnicodeString::FromUtf8(
+        lines + Translate("Analysis", "Show the Best Solution marks the fewest presses on the bottom board.").Utf8());
 }
 
 void TGameBoard::AnalysisClick(TObject*)
@@ -60,8 +62,11 @@ void TGameBoard::BestSolutionClick(TObject*)
         return;
     for (int x = 0; x < BoardSize; ++x)
         for (int y = 0; y < BoardSize; ++y)
-            AwayBoard->SetMark(x, y, solve->Best & CellBit(x, y) ? BestSolutionMark : UnicodeString());
-    AwayBoard->SetAccessibleDescription("The best solution is marked: " + CellsText(solve->Fewest));
+            AwayBoard->SetMark(x, y, solve->Best & CellBit(x, y) ? BestSolutionMark() : UnicodeString());
+    AwayBoard->SetAccessibleDescription(solve->Fewest == 1
+                                            ? Translate("Analysis", "The best solution is marked: 1 cell")
+                                            : Translate("Analysis", "The best solution is marked: %n cells", "",
+                                                        solve->Fewest));
 }
 
 void TGameBoard::OfferAnalysis(bool offered)
