@@ -23,6 +23,8 @@
 #include <optional>
 #include <vector>
 
+class TStatisticsForm;
+
 class TGameBoard : public TForm {
 public:
     explicit TGameBoard(TComponent* Owner);
@@ -96,6 +98,10 @@ public:
     void FinderChange(TObject* Sender);
     void HowToPlayClick(TObject* Sender);
     void AboutClick(TObject* Sender);
+
+    // Statistics (StatisticsView.cpp): opens the statistics window, from the status bar's menu,
+    // its key, or a double click on the score panel.
+    void StatisticsClick(TObject* Sender);
 
 private:
     // The window's resource: creates every component with its settings and binds the
@@ -176,6 +182,11 @@ private:
     // holds then: the newest games of Results, and the hosts remembered, oldest first.
     std::int32_t UnsavedGames = 0;
     std::vector<String> UnsavedHosts;
+
+    // Statistics (StatisticsView.cpp): the window, made when first opened; a game recorded
+    // while it is open shows there at once.
+    TStatisticsForm* StatisticsForm = nullptr;
+    void RefreshStatistics();
 
     // Tests look at the private state through this.
     friend struct BoardProbe;

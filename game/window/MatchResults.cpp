@@ -34,6 +34,7 @@ void TGameBoard::FinishGame()
     ++UnsavedGames;
     SaveHistory();
     ShowScores();
+    RefreshStatistics();
     bPlayAgain->SetEnabled(true);
     bSend->SetEnabled(false);
     bStartSolve->SetEnabled(false);

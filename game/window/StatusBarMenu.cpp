@@ -5,6 +5,9 @@
 
 namespace {
 
+// Beside Alt and a letter for the buttons, F1 and Ctrl+Q.
+const UnicodeString StatisticsShortCut = "Ctrl+I";
+
 // The rules, the phases and every control, as a newcomer needs them.
 const UnicodeString HowToPlayText =
     "How to play LumaDuel\n"
@@ -22,6 +25,8 @@ const UnicodeString HowToPlayText =
     "left and right; the puzzle is solved when every light is dark.\n"
     "4. When both have finished, both times are shown and the game is recorded. Play Again "
     "starts another game once both players have asked for one. >>> shows the scores.\n"
+    "5. Statistics (Ctrl+I, the status bar's menu, or a double click on the scores) shows your "
+    "wins, times and streaks and the opponent's, and a chart of both times over the games.\n"
     "\n"
     "Keyboard: Tab goes through the buttons, the host box, the two boards and >>>. On a "
     "board the arrow keys move the cursor (Home and End go to the ends of the row) and Space "
@@ -49,6 +54,7 @@ void TGameBoard::CreateStatusBarMenu()
     StatusBarMenu = new TPopupMenu(this);
     StatusBarMenu->Add("How to Play", "F1", [this](TObject* sender) { HowToPlayClick(sender); });
     StatusBarMenu->Add("About LumaDuel", "", [this](TObject* sender) { AboutClick(sender); });
+    StatusBarMenu->Add("Statistics", StatisticsShortCut, [this](TObject* sender) { StatisticsClick(sender); });
     StatusBarMenu->AttachTo(StatusBar1);
 }
 

@@ -1,0 +1,126 @@
+// The statistics window: its table and chart, and what they show of the statistics.
+#include "window/StatisticsForm.h"
+
+#include "window/ScoreColors.h"
+
+#include "match/SolveTime.h"
+
+#include <array>
+
+namespace {
+
+constexpr int FormClientWidth = 560;
+constexpr int FormClientHeight = 500;
+constexpr int Margin = 8;
+constexpr int FiguresHeight = 238;
+constexpr int ChartTop = Margin + FiguresHeight + Margin;
+
+// The figures' columns: one for each player.
+constexpr int LocColumn = 0;
+constexpr int AwayColumn = 1;
+
+// Dots of single games in light tones, the running medians over them in dark ones of the same hue.
+constexpr TColor LocTimeColor = 0xE6A078;
+constexpr TColor AwayTimeColor = 0x6EAAF0;
+constexpr TColor LocMedianColor = 0x702000;
+constexpr TColor AwayMedianColor = 0x003C96;
+
+constexpr double HundredthsPerSecond = 100.0;
+
+const std::array<const char*, 10> FigureNames = {
+    "Games", "Won", "Lost", "Tied", "Best time", "Median time", "Mean time", "Current winning streak",
+    "Longest winning streak", "Results left out, not numbers"};
+
+UnicodeString TimeText(const std::optional<std::int32_t>& time)
+{
+    return time ? UnicodeString(FinalTimeText(*time)) : UnicodeString("none");
+}
+
+std::vector<double> Seconds(const std::vector<std::int32_t>& hundredths)
+{
+    std::vector<double> seconds;
+    seconds.reserve(hundredths.size());
+    for (const std::int32_t time : hundredths)
+        seconds.push_back(time / HundredthsPerSecond);
+    return seconds;
+}
+
+UnicodeString ChartDescription(const TStatistics& statistics)
+{
+    if (statistics.Games == 0)
+        return "No games recorded yet.";
+    return UnicodeString(IntToStr(statistics.Games) +
+                         " games, the oldest on the left. Dots are the times of single games, lines the median "
+                         "of the last " +
+                         IntToStr(RunningMedianGames) +
+                         " games. The strips below mark the faster of each game as the score panel does: aqua "
+                         "for the faster, white for the slower, lime for the same time. The table gives the "
+                         "figures.");
+}
+
+} // namespace
+
+TStatisticsForm::TStatisticsForm(TComponent* Owner) : TForm(Owner)
+{
+    SetCaption("LumaDuel Statistics");
+    SetClientWidth(FormClientWidth);
+    SetClientHeight(FormClientHeight);
+    SetMinClientSize(FormClientWidth, FormClientHeight);
+
+    Figures = new TStringGrid(this);
+    Figures->SetParent(this);
+    Figures->SetBounds(Margin, Margin, FormClientWidth - 2 * Margin, FiguresHeight);
+    Figures->SetAccessibleName("Statistics");
+    Figures->SetColCount(2);
+    Figures->SetColumnHead(LocColumn, "You");
+    Figures->SetColumnHead(AwayColumn, "Opponent");
+
+    Times = new TChart(this);
+    Times->SetParent(this);
+    Times->SetBounds(Margin, ChartTop, FormClientWidth - 2 * Margin, FormClientHeight - ChartTop - Margin);
+    Times->SetAccessibleName("Times over the games");
+    Times->SetValueTitle("Seconds");
+    Times->SetIndexTitle("Games, the newest on the right");
+    Times->SetEmptyText("No games yet");
+}
+
+void TStatisticsForm::ShowStatistics(const TStatistics& s)
+{
+    const int rows = int(TFigureRow::Unreadable) + (s.Unreadable > 0 ? 1 : 0);
+    Figures->SetRowCount(rows);
+    for (int row = 0; row < rows; ++row)
+        Figures->SetRowHead(row, FigureNames[std::size_t(row)]);
+    const auto set = [&](TFigureRow row, const UnicodeString& loc, const UnicodeString& away) {
+        Figures->SetCell(LocColumn, int(row), loc);
+        Figures->SetCell(AwayColumn, int(row), away);
+    };
+    const auto count = [](std::int32_t n) { return UnicodeString(IntToStr(n)); };
+    set(TFigureRow::Games, count(s.Games), count(s.Games));
+    set(TFigureRow::Won, count(s.Loc.Won), count(s.Away.Won));
+    set(TFigureRow::Lost, count(s.Away.Won), count(s.Loc.Won));
+    set(TFigureRow::Tied, count(s.Tied), count(s.Tied));
+    set(TFigureRow::Best, TimeText(s.Loc.Best), TimeText(s.Away.Best));
+    set(TFigureRow::Median, TimeText(s.Loc.Median), TimeText(s.Away.Median));
+    set(TFigureRow::Mean, TimeText(s.Loc.Mean), TimeText(s.Away.Mean));
+    set(TFigureRow::CurrentStreak, count(s.Loc.CurrentStreak), count(s.Away.CurrentStreak));
+    set(TFigureRow::LongestStreak, count(s.Loc.LongestStreak), count(s.Away.LongestStreak));
+    if (s.Unreadable > 0)
+        set(TFigureRow::Unreadable, count(s.Unreadable), count(s.Unreadable));
+    Figures->FitColumns();
+
+    std::vector<TColor> locMarks;
+    std::vector<TColor> awayMarks;
+    locMarks.reserve(s.Loc.Times.size());
+    awayMarks.reserve(s.Away.Times.size());
+    for (std::size_t game = 0; game < s.Loc.Times.size(); ++game) {
+        const TRowColors colors = RowColors(FasterSide(s.Loc.Times[game], s.Away.Times[game]));
+        locMarks.push_back(colors.Loc);
+        awayMarks.push_back(colors.Away);
+    }
+    Times->SetSeries({{"You", LocTimeColor, TChartStyle::Points, Seconds(s.Loc.Times)},
+                      {"Opponent", AwayTimeColor, TChartStyle::Points, Seconds(s.Away.Times)},
+                      {"Your median", LocMedianColor, TChartStyle::Line, Seconds(s.Loc.RunningMedian)},
+                      {"Opponent's median", AwayMedianColor, TChartStyle::Line, Seconds(s.Away.RunningMedian)}});
+    Times->SetStrips({{"You", std::move(locMarks)}, {"Opponent", std::move(awayMarks)}});
+    Times->SetAccessibleDescription(ChartDescription(s));
+}
