@@ -12,7 +12,10 @@ namespace {
 constexpr int FormClientWidth = 560;
 constexpr int FormClientHeight = 500;
 constexpr int Margin = 8;
-constexpr int FiguresHeight = 238;
+constexpr int FigureRowHeight = 19;
+// Every row with the heads above, inside the table's frame; the row of unreadable results,
+// which only a hand-edited file has, scrolls into view.
+constexpr int FiguresHeight = (int(TFigureRow::Unreadable) + 1) * FigureRowHeight + 4;
 constexpr int ChartTop = Margin + FiguresHeight + Margin;
 
 // The figures' columns: one for each player.
@@ -71,6 +74,7 @@ TStatisticsForm::TStatisticsForm(TComponent* Owner) : TForm(Owner)
     Figures->SetParent(this);
     Figures->SetBounds(Margin, Margin, FormClientWidth - 2 * Margin, FiguresHeight);
     Figures->SetAccessibleName("Statistics");
+    Figures->SetDefaultRowHeight(FigureRowHeight);
     Figures->SetColCount(2);
     Figures->SetColumnHead(LocColumn, "You");
     Figures->SetColumnHead(AwayColumn, "Opponent");
@@ -106,7 +110,6 @@ void TStatisticsForm::ShowStatistics(const TStatistics& s)
     set(TFigureRow::LongestStreak, count(s.Loc.LongestStreak), count(s.Away.LongestStreak));
     if (s.Unreadable > 0)
         set(TFigureRow::Unreadable, count(s.Unreadable), count(s.Unreadable));
-    Figures->FitColumns();
 
     std::vector<TColor> locMarks;
     std::vector<TColor> awayMarks;

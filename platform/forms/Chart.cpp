@@ -26,6 +26,7 @@ constexpr int StripGap = 3;
 constexpr int ValueTicks = 4;
 constexpr int SwatchWidth = 14;
 constexpr double PointRadius = 1.5;
+constexpr double LargestPointRadius = 3.5;
 constexpr double LineWidth = 2.0;
 constexpr int SpanAlpha = 120;
 // The value axis reaches past this share of the values.
@@ -208,7 +209,9 @@ private:
                 std::minmax_element(one.Values.begin() + std::ptrdiff_t(bucket.First),
                                     one.Values.begin() + std::ptrdiff_t(bucket.Last));
             if (bucket.Last - bucket.First == 1) {
-                painter.drawEllipse(QPointF(bucket.Centre(), y(*low)), PointRadius, PointRadius);
+                // A dot as large as the room between the games allows, within bounds.
+                const double radius = std::clamp((bucket.Right - bucket.Left) / 4, PointRadius, LargestPointRadius);
+                painter.drawEllipse(QPointF(bucket.Centre(), y(*low)), radius, radius);
             } else {
                 painter.setPen(QPen(span, bucket.Right - bucket.Left, Qt::SolidLine, Qt::FlatCap));
                 painter.drawLine(QPointF(bucket.Centre(), y(*low)), QPointF(bucket.Centre(), y(*high)));
@@ -225,7 +228,7 @@ private:
             for (std::size_t i = bucket.First; i < bucket.Last; ++i)
                 sum += one.Values[i];
             const QPointF at(bucket.Centre(), y(sum / double(bucket.Last - bucket.First)));
-            if (path.isEmpty())
+            if (path.elementCount() == 0)
                 path.moveTo(at);
             else
                 path.lineTo(at);

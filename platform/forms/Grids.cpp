@@ -25,6 +25,7 @@ TStringGrid::TStringGrid(TComponent* owner) : TControl(owner, new QTableWidget)
     table.setTabKeyNavigation(false);
     table.setWordWrap(false);
     table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 }
 
 QTableWidget& TStringGrid::Table() const
@@ -76,7 +77,10 @@ void TStringGrid::SetCell(int col, int row, const UnicodeString& text)
         Table().setItem(row, col, ReadOnlyItem(text));
 }
 
-void TStringGrid::FitColumns()
+void TStringGrid::SetDefaultRowHeight(int value)
 {
-    Table().resizeColumnsToContents();
+    QHeaderView& rows = *Table().verticalHeader();
+    rows.setMinimumSectionSize(value);
+    rows.setDefaultSectionSize(value);
+    Table().horizontalHeader()->setFixedHeight(value);
 }

@@ -7,7 +7,8 @@
 class QTableWidget;
 
 // Qt's own table, so that a screen reader finds a table with its heads and cells; the keyboard
-// moves through the cells, which cannot be edited.
+// moves through the cells, which cannot be edited. The columns share the width the row heads
+// leave.
 class TStringGrid : public TControl {
 public:
     explicit TStringGrid(TComponent* owner);
@@ -20,8 +21,8 @@ public:
     void SetRowHead(int row, const UnicodeString& text);
     UnicodeString Cell(int col, int row) const;
     void SetCell(int col, int row, const UnicodeString& text);
-    // The widths of the columns follow their texts.
-    void FitColumns();
+    // The height of every row and of the column heads.
+    void SetDefaultRowHeight(int value);
 
 private:
     QTableWidget& Table() const;
