@@ -1,5 +1,5 @@
-// The statistics window of a copy with 10,000 games: on the screen under Xvfb, and its table as a
-// screen reader reads it over AT-SPI.
+// The statistics window of a copy with 10,000 games: on the screen under Xvfb, its table as a
+// screen reader reads it over AT-SPI, and the program's end with it open.
 #include "system/ScreenReader.h"
 
 #include <algorithm>
@@ -191,6 +191,13 @@ void StatisticsScreenTest::tenThousandGamesOnTheScreenAndToTheReader()
     QVERIFY(chart);
     QCOMPARE(chart->Role, "chart");
     QVERIFY2(chart->Description.startsWith("10000 games, the oldest on the left."), qPrintable(chart->Description));
+
+    // Closing the board ends the program, the statistics still open, and leaves the history as it was.
+    QVERIFY(copy.CloseBoard());
+    QVERIFY(copy.Process().waitForFinished(Patience));
+    QCOMPARE(copy.Process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(copy.Process().exitCode(), 0);
+    QCOMPARE(copy.History(), games.History());
 }
 
 QTEST_GUILESS_MAIN(StatisticsScreenTest)
