@@ -85,6 +85,8 @@ void StatisticsViewTest::CheckFigures(const TStatisticsForm& form, const QList<Q
     QVERIFY(cells);
     QCOMPARE(cells->rowCount(), figures.size());
     QCOMPARE(cells->columnCount(), 2);
+    QCOMPARE(form.Figures->RowCount(), figures.size());
+    QCOMPARE(form.Figures->ColCount(), 2);
     for (int row = 0; row < figures.size(); ++row) {
         QCOMPARE(cells->rowDescription(row), figures[row][0]);
         for (int column = 0; column < 2; ++column) {
