@@ -250,28 +250,6 @@ Try &apos;%1 --help&apos; for more information.
 <context>
     <name>Help</name>
     <message>
-        <source>How to play LumaDuel
-
-Two players each draw a puzzle for the other; the faster solver wins.
-
-1. Connect: type the other player&apos;s host name or address (host:port for another port) into Host: and press Connect. The other copy shows &quot;Connection Requested&quot; and its player presses Accept.
-2. Draw: click cells of the top board to light them. After every click the ovals show whether your pattern can be solved (green) or not (red); only a solvable pattern can be sent. Press Send.
-3. Solve: once the opponent&apos;s pattern has come, press Start Solving. It shows on the bottom board and the clock starts. A click flips a cell and its neighbours above, below, left and right; the puzzle is solved when every light is dark.
-4. When both have finished, both times are shown and the game is recorded. Play Again starts another game once both players have asked for one. &gt;&gt;&gt; shows the scores.
-
-Keyboard: Tab goes through the buttons, the host box, the two boards and &gt;&gt;&gt;. On a board the arrow keys move the cursor (Home and End go to the ends of the row) and Space or Return presses the cell. Return in the host box presses Connect. Alt+C Connect, Alt+S Send, Alt+A Accept, Alt+T Start Solving, Alt+P Play Again; F1 this help; Shift+F10 or the Menu key opens the status bar&apos;s menu (a right click on the status bar does too); Ctrl+Q closes the window.</source>
-        <translation>So spielst du LumaDuel
-
-Zwei Spieler zeichnen einander je ein Rätsel; wer schneller löst, gewinnt.
-
-1. Verbinden: Gib den Rechnernamen oder die Adresse des anderen Spielers (Rechner:Port für einen anderen Port) unter Ziel: ein und drücke Verbinden. Die andere Kopie zeigt „Verbindungsanfrage“, und ihr Spieler drückt Annehmen.
-2. Zeichnen: Klicke Zellen des oberen Spielfelds an, um sie einzuschalten. Nach jedem Klick zeigen die Ovale, ob dein Muster lösbar ist (grün) oder nicht (rot); nur ein lösbares Muster kann gesendet werden. Drücke Senden.
-3. Lösen: Sobald das Muster deines Gegners angekommen ist, drücke Lösen starten. Es erscheint auf dem unteren Spielfeld, und die Uhr läuft. Ein Klick schaltet eine Zelle und ihre Nachbarn oben, unten, links und rechts um; das Rätsel ist gelöst, wenn alle Lichter aus sind.
-4. Wenn beide fertig sind, werden beide Zeiten gezeigt und das Spiel wird festgehalten. Revanche startet ein weiteres Spiel, sobald beide Spieler darum gebeten haben. &gt;&gt;&gt; zeigt die Ergebnisse.
-
-Tastatur: Tab geht durch die Knöpfe, das Rechnerfeld, die beiden Spielfelder und &gt;&gt;&gt;. Auf einem Spielfeld bewegen die Pfeiltasten den Cursor (Pos1 und Ende springen an die Enden der Zeile), und Leertaste oder Eingabe drückt die Zelle. Eingabe im Rechnerfeld drückt Verbinden. Alt+C Verbinden, Alt+S Senden, Alt+A Annehmen, Alt+T Lösen starten, Alt+P Revanche; F1 diese Hilfe; Umschalt+F10 oder die Menütaste öffnet das Menü der Statuszeile (ein Rechtsklick auf die Statuszeile ebenso); Strg+Q schließt das Fenster.</translation>
-    </message>
-    <message>
         <source>LumaDuel %1
 A puzzle duel for two players over one TCP connection.
 
@@ -284,6 +262,32 @@ Ein Rätselduell für zwei Spieler über eine TCP-Verbindung.
 Copyright (c) 2026 Die LumaDuel-Entwickler. MIT-Lizenz: frei zu benutzen, zu kopieren, zu ändern und weiterzugeben, ohne jede Gewähr.
 
 Um ein Problem zu melden, schreib den Betreuern deines LumaDuel-Pakets oder eröffne einen Eintrag im Fehlerverzeichnis des Projekts.</translation>
+    </message>
+    <message>
+        <source>How to play LumaDuel
+
+Two players each draw a puzzle for the other; the faster solver wins.
+
+1. Connect: type the other player&apos;s host name or address (host:port for another port) into Host: and press Connect. The other copy shows &quot;Connection Requested&quot; and its player presses Accept.
+2. Draw: click cells of the top board to light them. After every click the ovals show whether your pattern can be solved (green) or not (red); only a solvable pattern can be sent. Press Send.
+3. Solve: once the opponent&apos;s pattern has come, press Start Solving. It shows on the bottom board and the clock starts. A click flips a cell and its neighbours above, below, left and right; the puzzle is solved when every light is dark.
+4. When both have finished, both times are shown and the game is recorded. Play Again starts another game once both players have asked for one. &gt;&gt;&gt; shows the scores.
+5. Statistics (Ctrl+I, the status bar&apos;s menu, or a double click on the scores) shows your wins, times and streaks and the opponent&apos;s, and a chart of both times over the games.
+6. After a game, Game Analysis in the status bar&apos;s menu compares your presses with the fewest that solve the puzzle, and Show the Best Solution marks those on the bottom board.
+
+Keyboard: Tab goes through the buttons, the host box, the two boards and &gt;&gt;&gt;. On a board the arrow keys move the cursor (Home and End go to the ends of the row) and Space or Return presses the cell. Return in the host box presses Connect. Alt+C Connect, Alt+S Send, Alt+A Accept, Alt+T Start Solving, Alt+P Play Again; F1 this help; Shift+F10 or the Menu key opens the status bar&apos;s menu (a right click on the status bar does too); Ctrl+Q closes the window.</source>
+        <translation>So spielst du LumaDuel
+
+Zwei Spieler zeichnen einander je ein Rätsel; wer schneller löst, gewinnt.
+
+1. Verbinden: Gib den Rechnernamen oder die Adresse des anderen Spielers (Rechner:Port für einen anderen Port) unter Ziel: ein und drücke Verbinden. Die andere Kopie zeigt „Verbindungsanfrage“, und ihr Spieler drückt Annehmen.
+2. Zeichnen: Klicke Zellen des oberen Spielfelds an, um sie einzuschalten. Nach jedem Klick zeigen die Ovale, ob dein Muster lösbar ist (grün) oder nicht (rot); nur ein lösbares Muster kann gesendet werden. Drücke Senden.
+3. Lösen: Sobald das Muster deines Gegners angekommen ist, drücke Lösen starten. Es erscheint auf dem unteren Spielfeld, und die Uhr läuft. Ein Klick schaltet eine Zelle und ihre Nachbarn oben, unten, links und rechts um; das Rätsel ist gelöst, wenn alle Lichter aus sind.
+4. Wenn beide fertig sind, werden beide Zeiten gezeigt und das Spiel wird festgehalten. Revanche startet ein weiteres Spiel, sobald beide Spieler darum gebeten haben. &gt;&gt;&gt; zeigt die Ergebnisse.
+5. Statistik (Strg+I, das Menü der Statuszeile oder ein Doppelklick auf die Ergebnisse) zeigt deine Siege, Zeiten und Serien und die deines Gegners, und ein Diagramm beider Zeiten über die Spiele.
+6. Nach einem Spiel vergleicht Spielanalyse im Menü der Statuszeile deine Züge mit den wenigsten, die das Rätsel lösen, und Beste Lösung zeigen markiert diese auf dem unteren Spielfeld.
+
+Tastatur: Tab geht durch die Knöpfe, das Rechnerfeld, die beiden Spielfelder und &gt;&gt;&gt;. Auf einem Spielfeld bewegen die Pfeiltasten den Cursor (Pos1 und Ende springen an die Enden der Zeile), und Leertaste oder Eingabe drückt die Zelle. Eingabe im Rechnerfeld drückt Verbinden. Alt+C Verbinden, Alt+S Senden, Alt+A Annehmen, Alt+T Lösen starten, Alt+P Revanche; F1 diese Hilfe; Umschalt+F10 oder die Menütaste öffnet das Menü der Statuszeile (ein Rechtsklick auf die Statuszeile ebenso); Strg+Q schließt das Fenster.</translation>
     </message>
 </context>
 <context>
@@ -314,6 +318,10 @@ Um ein Problem zu melden, schreib den Betreuern deines LumaDuel-Pakets oder erö
     <message>
         <source>Show the Best Solution</source>
         <translation>Beste Lösung zeigen</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistik</translation>
     </message>
 </context>
 <context>
@@ -402,6 +410,101 @@ Um ein Problem zu melden, schreib den Betreuern deines LumaDuel-Pakets oder erö
     <message>
         <source>They&apos;re Done!</source>
         <translation>Gegner fertig!</translation>
+    </message>
+</context>
+<context>
+    <name>Statistics</name>
+    <message>
+        <source>Games</source>
+        <translation>Spiele</translation>
+    </message>
+    <message>
+        <source>Won</source>
+        <translation>Gewonnen</translation>
+    </message>
+    <message>
+        <source>Lost</source>
+        <translation>Verloren</translation>
+    </message>
+    <message>
+        <source>Tied</source>
+        <translation>Unentschieden</translation>
+    </message>
+    <message>
+        <source>Best time</source>
+        <translation>Beste Zeit</translation>
+    </message>
+    <message>
+        <source>Median time</source>
+        <translation>Mittlere Zeit (Median)</translation>
+    </message>
+    <message>
+        <source>Mean time</source>
+        <translation>Durchschnittszeit</translation>
+    </message>
+    <message>
+        <source>Current winning streak</source>
+        <translation>Aktuelle Siegesserie</translation>
+    </message>
+    <message>
+        <source>Longest winning streak</source>
+        <translation>Längste Siegesserie</translation>
+    </message>
+    <message>
+        <source>Results left out, not numbers</source>
+        <translation>Ausgelassene Ergebnisse, keine Zahlen</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>No games recorded yet.</source>
+        <translation>Noch keine Spiele festgehalten.</translation>
+    </message>
+    <message>
+        <source>%1 games, the oldest on the left. Dots are the times of single games, lines the median of the last %2 games. The strips below mark the faster of each game as the score panel does: aqua for the faster, white for the slower, lime for the same time. The table gives the figures.</source>
+        <translation>%1 Spiele, das älteste links. Punkte sind die Zeiten einzelner Spiele, Linien der Median der letzten %2 Spiele. Die Streifen darunter markieren wie die Ergebnistafel den Schnelleren jedes Spiels: Türkis der Schnellere, Weiß der Langsamere, Hellgrün gleiche Zeit. Die Tabelle gibt die Zahlen.</translation>
+    </message>
+    <message>
+        <source>LumaDuel Statistics</source>
+        <translation>LumaDuel-Statistik</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistik</translation>
+    </message>
+    <message>
+        <source>You</source>
+        <translation>Du</translation>
+    </message>
+    <message>
+        <source>Opponent</source>
+        <translation>Gegner</translation>
+    </message>
+    <message>
+        <source>Times over the games</source>
+        <translation>Zeiten über die Spiele</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>Sekunden</translation>
+    </message>
+    <message>
+        <source>Games, the newest on the right</source>
+        <translation>Spiele, das neueste rechts</translation>
+    </message>
+    <message>
+        <source>No games yet</source>
+        <translation>Noch keine Spiele</translation>
+    </message>
+    <message>
+        <source>Your median</source>
+        <translation>Dein Median</translation>
+    </message>
+    <message>
+        <source>Opponent&apos;s median</source>
+        <translation>Median des Gegners</translation>
     </message>
 </context>
 <context>

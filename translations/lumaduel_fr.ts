@@ -250,28 +250,6 @@ Essaie « %1 --help » pour en savoir plus.
 <context>
     <name>Help</name>
     <message>
-        <source>How to play LumaDuel
-
-Two players each draw a puzzle for the other; the faster solver wins.
-
-1. Connect: type the other player&apos;s host name or address (host:port for another port) into Host: and press Connect. The other copy shows &quot;Connection Requested&quot; and its player presses Accept.
-2. Draw: click cells of the top board to light them. After every click the ovals show whether your pattern can be solved (green) or not (red); only a solvable pattern can be sent. Press Send.
-3. Solve: once the opponent&apos;s pattern has come, press Start Solving. It shows on the bottom board and the clock starts. A click flips a cell and its neighbours above, below, left and right; the puzzle is solved when every light is dark.
-4. When both have finished, both times are shown and the game is recorded. Play Again starts another game once both players have asked for one. &gt;&gt;&gt; shows the scores.
-
-Keyboard: Tab goes through the buttons, the host box, the two boards and &gt;&gt;&gt;. On a board the arrow keys move the cursor (Home and End go to the ends of the row) and Space or Return presses the cell. Return in the host box presses Connect. Alt+C Connect, Alt+S Send, Alt+A Accept, Alt+T Start Solving, Alt+P Play Again; F1 this help; Shift+F10 or the Menu key opens the status bar&apos;s menu (a right click on the status bar does too); Ctrl+Q closes the window.</source>
-        <translation>Comment jouer à LumaDuel
-
-Chaque joueur dessine une énigme pour l&apos;autre ; le plus rapide à résoudre gagne.
-
-1. Se connecter : tape le nom d&apos;hôte ou l&apos;adresse de l&apos;autre joueur (hôte:port pour un autre port) dans Hôte&#xa0;: et appuie sur Connecter. L&apos;autre copie affiche « Demande de connexion » et son joueur appuie sur Accepter.
-2. Dessiner : clique sur des cases du plateau du haut pour les allumer. Après chaque clic, les ovales indiquent si ton motif peut être résolu (vert) ou non (rouge) ; seul un motif résoluble peut être envoyé. Appuie sur Envoyer.
-3. Résoudre : dès que le motif de l&apos;adversaire est arrivé, appuie sur Résoudre. Il s&apos;affiche sur le plateau du bas et le chronomètre démarre. Un clic inverse une case et ses voisines au-dessus, au-dessous, à gauche et à droite ; l&apos;énigme est résolue quand toutes les lumières sont éteintes.
-4. Quand les deux ont fini, les deux temps s&apos;affichent et la partie est enregistrée. Rejouer lance une nouvelle partie dès que les deux joueurs l&apos;ont demandée. &gt;&gt;&gt; affiche les scores.
-
-Clavier : Tab parcourt les boutons, le champ d&apos;hôte, les deux plateaux et &gt;&gt;&gt;. Sur un plateau, les flèches déplacent le curseur (Début et Fin vont aux bouts de la ligne) et Espace ou Entrée appuie sur la case. Entrée dans le champ d&apos;hôte appuie sur Connecter. Alt+C Connecter, Alt+S Envoyer, Alt+A Accepter, Alt+T Résoudre, Alt+P Rejouer ; F1 cette aide ; Maj+F10 ou la touche Menu ouvre le menu de la barre d&apos;état (un clic droit sur la barre d&apos;état aussi) ; Ctrl+Q ferme la fenêtre.</translation>
-    </message>
-    <message>
         <source>LumaDuel %1
 A puzzle duel for two players over one TCP connection.
 
@@ -284,6 +262,32 @@ Un duel d&apos;énigmes pour deux joueurs sur une connexion TCP.
 Copyright (c) 2026 Les développeurs de LumaDuel. Licence MIT : libre d&apos;utiliser, de copier, de modifier et de partager, sans aucune garantie.
 
 Pour signaler un problème, écris aux responsables de ton paquet LumaDuel ou ouvre un ticket dans le gestionnaire de tickets du projet.</translation>
+    </message>
+    <message>
+        <source>How to play LumaDuel
+
+Two players each draw a puzzle for the other; the faster solver wins.
+
+1. Connect: type the other player&apos;s host name or address (host:port for another port) into Host: and press Connect. The other copy shows &quot;Connection Requested&quot; and its player presses Accept.
+2. Draw: click cells of the top board to light them. After every click the ovals show whether your pattern can be solved (green) or not (red); only a solvable pattern can be sent. Press Send.
+3. Solve: once the opponent&apos;s pattern has come, press Start Solving. It shows on the bottom board and the clock starts. A click flips a cell and its neighbours above, below, left and right; the puzzle is solved when every light is dark.
+4. When both have finished, both times are shown and the game is recorded. Play Again starts another game once both players have asked for one. &gt;&gt;&gt; shows the scores.
+5. Statistics (Ctrl+I, the status bar&apos;s menu, or a double click on the scores) shows your wins, times and streaks and the opponent&apos;s, and a chart of both times over the games.
+6. After a game, Game Analysis in the status bar&apos;s menu compares your presses with the fewest that solve the puzzle, and Show the Best Solution marks those on the bottom board.
+
+Keyboard: Tab goes through the buttons, the host box, the two boards and &gt;&gt;&gt;. On a board the arrow keys move the cursor (Home and End go to the ends of the row) and Space or Return presses the cell. Return in the host box presses Connect. Alt+C Connect, Alt+S Send, Alt+A Accept, Alt+T Start Solving, Alt+P Play Again; F1 this help; Shift+F10 or the Menu key opens the status bar&apos;s menu (a right click on the status bar does too); Ctrl+Q closes the window.</source>
+        <translation>Comment jouer à LumaDuel
+
+Chaque joueur dessine une énigme pour l&apos;autre ; le plus rapide à résoudre gagne.
+
+1. Se connecter : tape le nom d&apos;hôte ou l&apos;adresse de l&apos;autre joueur (hôte:port pour un autre port) dans Hôte&#xa0;: et appuie sur Connecter. L&apos;autre copie affiche « Demande de connexion » et son joueur appuie sur Accepter.
+2. Dessiner : clique sur des cases du plateau du haut pour les allumer. Après chaque clic, les ovales indiquent si ton motif peut être résolu (vert) ou non (rouge) ; seul un motif résoluble peut être envoyé. Appuie sur Envoyer.
+3. Résoudre : dès que le motif de l&apos;adversaire est arrivé, appuie sur Résoudre. Il s&apos;affiche sur le plateau du bas et le chronomètre démarre. Un clic inverse une case et ses voisines au-dessus, au-dessous, à gauche et à droite ; l&apos;énigme est résolue quand toutes les lumières sont éteintes.
+4. Quand les deux ont fini, les deux temps s&apos;affichent et la partie est enregistrée. Rejouer lance une nouvelle partie dès que les deux joueurs l&apos;ont demandée. &gt;&gt;&gt; affiche les scores.
+5. Statistiques (Ctrl+I, le menu de la barre d&apos;état ou un double clic sur les scores) montre tes victoires, tes temps et tes séries et ceux de l&apos;adversaire, et un graphique des deux temps au fil des parties.
+6. Après une partie, Analyse de la partie dans le menu de la barre d&apos;état compare tes coups au plus petit nombre qui résout l&apos;énigme, et Montrer la meilleure solution marque ces cases sur le plateau du bas.
+
+Clavier : Tab parcourt les boutons, le champ d&apos;hôte, les deux plateaux et &gt;&gt;&gt;. Sur un plateau, les flèches déplacent le curseur (Début et Fin vont aux bouts de la ligne) et Espace ou Entrée appuie sur la case. Entrée dans le champ d&apos;hôte appuie sur Connecter. Alt+C Connecter, Alt+S Envoyer, Alt+A Accepter, Alt+T Résoudre, Alt+P Rejouer ; F1 cette aide ; Maj+F10 ou la touche Menu ouvre le menu de la barre d&apos;état (un clic droit sur la barre d&apos;état aussi) ; Ctrl+Q ferme la fenêtre.</translation>
     </message>
 </context>
 <context>
@@ -314,6 +318,10 @@ Pour signaler un problème, écris aux responsables de ton paquet LumaDuel ou ou
     <message>
         <source>Show the Best Solution</source>
         <translation>Montrer la meilleure solution</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistiques</translation>
     </message>
 </context>
 <context>
@@ -402,6 +410,101 @@ Pour signaler un problème, écris aux responsables de ton paquet LumaDuel ou ou
     <message>
         <source>They&apos;re Done!</source>
         <translation>L&apos;autre a fini&#xa0;!</translation>
+    </message>
+</context>
+<context>
+    <name>Statistics</name>
+    <message>
+        <source>Games</source>
+        <translation>Parties</translation>
+    </message>
+    <message>
+        <source>Won</source>
+        <translation>Gagnées</translation>
+    </message>
+    <message>
+        <source>Lost</source>
+        <translation>Perdues</translation>
+    </message>
+    <message>
+        <source>Tied</source>
+        <translation>Égalités</translation>
+    </message>
+    <message>
+        <source>Best time</source>
+        <translation>Meilleur temps</translation>
+    </message>
+    <message>
+        <source>Median time</source>
+        <translation>Temps médian</translation>
+    </message>
+    <message>
+        <source>Mean time</source>
+        <translation>Temps moyen</translation>
+    </message>
+    <message>
+        <source>Current winning streak</source>
+        <translation>Série de victoires en cours</translation>
+    </message>
+    <message>
+        <source>Longest winning streak</source>
+        <translation>Plus longue série de victoires</translation>
+    </message>
+    <message>
+        <source>Results left out, not numbers</source>
+        <translation>Résultats écartés, pas des nombres</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>aucun</translation>
+    </message>
+    <message>
+        <source>No games recorded yet.</source>
+        <translation>Aucune partie enregistrée pour l&apos;instant.</translation>
+    </message>
+    <message>
+        <source>%1 games, the oldest on the left. Dots are the times of single games, lines the median of the last %2 games. The strips below mark the faster of each game as the score panel does: aqua for the faster, white for the slower, lime for the same time. The table gives the figures.</source>
+        <translation>%1 parties, la plus ancienne à gauche. Les points sont les temps des parties, les lignes la médiane des %2 dernières parties. Les bandes en dessous marquent le plus rapide de chaque partie comme le tableau des scores : turquoise le plus rapide, blanc le plus lent, vert clair le même temps. Le tableau donne les chiffres.</translation>
+    </message>
+    <message>
+        <source>LumaDuel Statistics</source>
+        <translation>Statistiques de LumaDuel</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistiques</translation>
+    </message>
+    <message>
+        <source>You</source>
+        <translation>Toi</translation>
+    </message>
+    <message>
+        <source>Opponent</source>
+        <translation>Adversaire</translation>
+    </message>
+    <message>
+        <source>Times over the games</source>
+        <translation>Temps au fil des parties</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>Secondes</translation>
+    </message>
+    <message>
+        <source>Games, the newest on the right</source>
+        <translation>Parties, la plus récente à droite</translation>
+    </message>
+    <message>
+        <source>No games yet</source>
+        <translation>Aucune partie pour l&apos;instant</translation>
+    </message>
+    <message>
+        <source>Your median</source>
+        <translation>Ta médiane</translation>
+    </message>
+    <message>
+        <source>Opponent&apos;s median</source>
+        <translation>Médiane de l&apos;adversaire</translation>
     </message>
 </context>
 <context>

@@ -23,6 +23,8 @@
 #include <optional>
 #include <vector>
 
+class TStatisticsForm;
+
 class TGameBoard : public TForm {
 public:
     explicit TGameBoard(TComponent* Owner);
@@ -100,6 +102,10 @@ public:
     // fewest marked on the bottom board.
     void AnalysisClick(TObject* Sender);
     void BestSolutionClick(TObject* Sender);
+
+    // Statistics (StatisticsView.cpp): opens the statistics window, from the status bar's menu,
+    // its key, or a double click on the score panel.
+    void StatisticsClick(TObject* Sender);
 
 private:
     // The window's resource: creates every component with its settings and binds the
@@ -189,6 +195,11 @@ private:
     // The status bar menu's items for the game that has ended.
     int AnalysisItem = -1;
     int BestSolutionItem = -1;
+
+    // Statistics (StatisticsView.cpp): the window, made when first opened; a game recorded
+    // while it is open shows there at once.
+    TStatisticsForm* StatisticsForm = nullptr;
+    void RefreshStatistics();
 
     // Tests look at the private state through this.
     friend struct BoardProbe;

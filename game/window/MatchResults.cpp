@@ -36,6 +36,7 @@ void TGameBoard::FinishGame()
     ++UnsavedGames;
     SaveHistory();
     ShowScores();
+    RefreshStatistics();
     bPlayAgain->SetEnabled(true);
     bSend->SetEnabled(false);
     bStartSolve->SetEnabled(false);

@@ -3,6 +3,7 @@
 
 #include "classes/Translate.h"
 #include "window/Geometry.h"
+#include "window/ScoreColors.h"
 
 #include "match/SolveTime.h"
 #include "records/ScoreRows.h"
@@ -15,15 +16,6 @@ constexpr int AwayScoreLeft = 64;
 constexpr int FirstScoreTop = 24;
 constexpr int ScoreRowPitch = 16;
 constexpr int ScoreLabelWidth = 56;
-
-constexpr TColor FasterColor = clAqua;
-constexpr TColor SlowerColor = clWhite;
-constexpr TColor TieColor = clLime;
-
-struct TRowColors {
-    TColor Loc;
-    TColor Away;
-};
 
 // What the colours of a row say, for a screen reader: which of the two times was faster.
 struct TRowVerdicts {
@@ -42,19 +34,6 @@ TRowVerdicts RowVerdicts(TFasterSide faster)
         break;
     }
     return {Translate("Scores", "same time"), Translate("Scores", "same time")};
-}
-
-TRowColors RowColors(TFasterSide faster)
-{
-    switch (faster) {
-    case TFasterSide::Local:
-        return {FasterColor, SlowerColor};
-    case TFasterSide::Away:
-        return {SlowerColor, FasterColor};
-    case TFasterSide::Neither:
-        break;
-    }
-    return {TieColor, TieColor};
 }
 
 void PlaceScoreLabel(TLabel& label, TGroupBox* box, int left, int row, const UnicodeString& name)
@@ -78,6 +57,13 @@ void TGameBoard::CreateScoreLabels()
         PlaceScoreLabel(*LocScoreLabels[i], ScoreBox, LocScoreLeft, i, Translate("Scores", "Row %1, you"));
         AwayScoreLabels[i] = new TLabel(this);
         PlaceScoreLabel(*AwayScoreLabels[i], ScoreBox, AwayScoreLeft, i, Translate("Scores", "Row %1, opponent"));
+    }
+    // A double click anywhere on the panel, its rows included, opens the statistics.
+    const auto openStatistics = [this](TObject* sender) { StatisticsClick(sender); };
+    ScoreBox->OnDblClick = openStatistics;
+    for (int i = 0; i < ScoreRows; ++i) {
+        LocScoreLabels[i]->OnDblClick = openStatistics;
+        AwayScoreLabels[i]->OnDblClick = openStatistics;
     }
 }
 

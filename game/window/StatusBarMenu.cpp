@@ -6,6 +6,9 @@
 
 namespace {
 
+// Beside Alt and a letter for the buttons, F1 and Ctrl+Q.
+const UnicodeString StatisticsShortCut = "Ctrl+I";
+
 // The rules, the phases and every control, as a newcomer needs them.
 UnicodeString HowToPlayText()
 {
@@ -25,6 +28,10 @@ UnicodeString HowToPlayText()
                      "left and right; the puzzle is solved when every light is dark.\n"
                      "4. When both have finished, both times are shown and the game is recorded. Play Again "
                      "starts another game once both players have asked for one. >>> shows the scores.\n"
+                     "5. Statistics (Ctrl+I, the status bar's menu, or a double click on the scores) shows your "
+                     "wins, times and streaks and the opponent's, and a chart of both times over the games.\n"
+                     "6. After a game, Game Analysis in the status bar's menu compares your presses with the "
+                     "fewest that solve the puzzle, and Show the Best Solution marks those on the bottom board.\n"
                      "\n"
                      "Keyboard: Tab goes through the buttons, the host box, the two boards and >>>. On a "
                      "board the arrow keys move the cursor (Home and End go to the ends of the row) and Space "
@@ -54,6 +61,8 @@ void TGameBoard::CreateStatusBarMenu()
     StatusBarMenu = new TPopupMenu(this);
     StatusBarMenu->Add(Translate("Menu", "How to Play"), "F1", [this](TObject* sender) { HowToPlayClick(sender); });
     StatusBarMenu->Add(Translate("Menu", "About LumaDuel"), "", [this](TObject* sender) { AboutClick(sender); });
+    StatusBarMenu->Add(Translate("Menu", "Statistics"), StatisticsShortCut,
+                       [this](TObject* sender) { StatisticsClick(sender); });
     CreateAnalysisItems();
     StatusBarMenu->AttachTo(StatusBar1);
 }

@@ -81,6 +81,14 @@ std::int32_t StrToInt(const String& text)
     throw Exception(Translate("Errors", "'%1' is not a valid integer value").Arg({text}).ToLatin1());
 }
 
+bool TryStrToInt(const String& text, std::int32_t& value)
+{
+    const auto parsed = ParseInt(text);
+    if (parsed)
+        value = *parsed;
+    return parsed.has_value();
+}
+
 bool FileExists(const String& name)
 {
     const QFileInfo info(QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size())));

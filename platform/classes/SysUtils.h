@@ -15,6 +15,8 @@ String IntToStr(std::int64_t value);
 // the digits. Raises Exception "'<text>' is not a valid integer value" otherwise, and when
 // the value lies outside the 32-bit signed range.
 std::int32_t StrToInt(const String& text);
+// The same conversion without the exception: false, and value untouched, where StrToInt raises.
+bool TryStrToInt(const String& text, std::int32_t& value);
 
 // True when name is an existing file; false for a directory or nothing at all.
 bool FileExists(const String& name);

@@ -225,6 +225,23 @@ void TForm::Show()
     Widget()->show();
 }
 
+void TForm::BringToFront()
+{
+    Widget()->setWindowState(Widget()->windowState() & ~Qt::WindowMinimized);
+    Widget()->raise();
+    Widget()->activateWindow();
+}
+
+bool TForm::Showing() const
+{
+    return Widget()->isVisible();
+}
+
+void TForm::SetPopupParent(TForm* parent)
+{
+    Widget()->setParent(parent->Widget(), Qt::Window);
+}
+
 void TForm::SetMinClientSize(int width, int height)
 {
     Widget()->setMinimumSize(width, height);

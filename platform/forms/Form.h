@@ -36,6 +36,13 @@ public:
     void SetClientHeight(int value);
 
     void Show();
+    // Shown and not minimised: raised over the other windows and given the keyboard.
+    void BringToFront();
+    // True while the window is on the screen.
+    bool Showing() const;
+    // Makes the form a window of parent's: it stays over parent, goes when parent goes, and
+    // does not keep the program running once parent has closed.
+    void SetPopupParent(TForm* parent);
 
     // The window cannot be made smaller than this client size.
     void SetMinClientSize(int width, int height);

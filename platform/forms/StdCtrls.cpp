@@ -19,7 +19,7 @@
 
 class TLabelWidget : public TGraphicWidget {
 public:
-    explicit TLabelWidget(const TLabel* label) : label(label) {}
+    explicit TLabelWidget(TLabel* label) : label(label) {}
 
     int Flags() const
     {
@@ -35,8 +35,15 @@ protected:
         painter.drawText(rect(), Flags(), ToQString(label->caption));
     }
 
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (label->OnDblClick)
+            CoreApplication->Guard(TEventSource::Input, [this] { label->OnDblClick(label); });
+    }
+
 private:
-    const TLabel* label;
+    TLabel* label;
 };
 
 TLabel::TLabel(TComponent* owner) : TControl(owner, new TLabelWidget(this))
@@ -273,7 +280,7 @@ constexpr int CaptionPadding = 2;
 // must stand on the panel's colour.
 class TGroupBoxWidget : public TGraphicWidget {
 public:
-    explicit TGroupBoxWidget(const TGroupBox* box) : box(box) {}
+    explicit TGroupBoxWidget(TGroupBox* box) : box(box) {}
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -298,8 +305,15 @@ protected:
         painter.drawText(captionRect, Qt::AlignCenter, caption);
     }
 
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (box->OnDblClick)
+            CoreApplication->Guard(TEventSource::Input, [this] { box->OnDblClick(box); });
+    }
+
 private:
-    const TGroupBox* box;
+    TGroupBox* box;
 };
 
 TGroupBox::TGroupBox(TComponent* owner) : TControl(owner, new TGroupBoxWidget(this))

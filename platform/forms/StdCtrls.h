@@ -29,6 +29,8 @@ public:
     bool WordWrap() const { return wordWrap; }
     void SetWordWrap(bool value);
 
+    TClickEvent OnDblClick;
+
 private:
     void Changed();
 
@@ -125,6 +127,8 @@ public:
     void SetCaption(const UnicodeString& text);
     TColor Color() const { return color; }
     void SetColor(TColor value);
+
+    TClickEvent OnDblClick;
 
 private:
     UnicodeString caption;

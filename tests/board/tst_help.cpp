@@ -170,16 +170,18 @@ void HelpTest::menuOpensAndShowsItsBoxes()
     QMenu* menu = OpenMenu();
     QVERIFY(menu);
     QVERIFY(Board().StatusBarMenu->IsOpen());
-    QCOMPARE(Board().StatusBarMenu->Count(), 4);
-    QCOMPARE(menu->actions().size(), 4);
+    QCOMPARE(Board().StatusBarMenu->Count(), 5);
+    QCOMPARE(menu->actions().size(), 5);
     QCOMPARE(menu->actions().at(0)->text(), "How to Play");
     QCOMPARE(menu->actions().at(0)->shortcut(), QKeySequence(Qt::Key_F1));
     QCOMPARE(menu->actions().at(1)->text(), "About LumaDuel");
+    QCOMPARE(menu->actions().at(2)->text(), "Statistics");
+    QCOMPARE(menu->actions().at(2)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
     // The items for a game that has ended wait for one.
-    QCOMPARE(menu->actions().at(2)->text(), "Game Analysis");
-    QVERIFY(!menu->actions().at(2)->isEnabled());
-    QCOMPARE(menu->actions().at(3)->text(), "Show the Best Solution");
+    QCOMPARE(menu->actions().at(3)->text(), "Game Analysis");
     QVERIFY(!menu->actions().at(3)->isEnabled());
+    QCOMPARE(menu->actions().at(4)->text(), "Show the Best Solution");
+    QVERIFY(!menu->actions().at(4)->isEnabled());
     QVERIFY(harness->messages.empty());
 
     if (choice == Choice::AboutByMouse) {

@@ -1,4 +1,4 @@
-// Text-to-integer conversion and its message.
+// Text-to-integer conversion, with and without its message.
 #include "classes/Exception.h"
 #include "classes/SysUtils.h"
 
@@ -41,6 +41,9 @@ void SysUtilsTest::accepted()
     QFETCH(QString, text);
     QFETCH(int, value);
     QCOMPARE(StrToInt(text.toStdString()), value);
+    std::int32_t tried = 0;
+    QVERIFY(TryStrToInt(text.toStdString(), tried));
+    QCOMPARE(tried, value);
 }
 
 void SysUtilsTest::refused_data()
@@ -66,6 +69,9 @@ void SysUtilsTest::refused_data()
 void SysUtilsTest::refused()
 {
     QFETCH(QString, text);
+    std::int32_t tried = 12345;
+    QVERIFY(!TryStrToInt(text.toStdString(), tried));
+    QCOMPARE(tried, 12345);
     try {
         StrToInt(text.toStdString());
         QFAIL("the conversion accepted the text");

@@ -57,6 +57,9 @@ struct BoardProbe {
     const TStringList& ScoreLines() const { return b.Results.Lines(); }
 
     bool IsSolvable() const { return b.IsSolvable(); }
+
+    // The statistics window, once it has been opened.
+    TStatisticsForm* StatisticsForm() const { return b.StatisticsForm; }
 };
 
 // Builds the board in a fresh temporary directory on a port reserved for it, and takes it down

@@ -79,6 +79,15 @@ struct Node {
     QRect Extents;
 };
 
+// A table as a screen reader reads it: the heads of its columns and rows, and its cells' names
+// row by row.
+struct TableRead {
+    int Rows = 0;
+    int Columns = 0;
+    QStringList ColumnHeads, RowHeads;
+    QList<QStringList> Cells;
+};
+
 // What a screen reader finds of one process.
 class ScreenReader {
 public:
@@ -134,6 +143,36 @@ public:
                     if (node.Name == name)
                         found = node;
                 return found.has_value();
+            },
+            Patience);
+        return found;
+    }
+
+    // The table so named, once the tree has one.
+    std::optional<TableRead> Table(const QString& name) const
+    {
+        std::optional<TableRead> found;
+        (void)QTest::qWaitFor(
+            [&] {
+                const Outcome read = Run(Python, {Reader, "table", pid, name}, bus.Environment());
+                const QJsonObject o = QJsonDocument::fromJson(read.Out).object();
+                if (!read.Ended || read.ExitCode != 0 || o.isEmpty())
+                    return false;
+                TableRead table;
+                table.Rows = o["rows"].toInt();
+                table.Columns = o["columns"].toInt();
+                for (const auto& head : o["column_heads"].toArray())
+                    table.ColumnHeads << head.toString();
+                for (const auto& head : o["row_heads"].toArray())
+                    table.RowHeads << head.toString();
+                for (const auto& row : o["cells"].toArray()) {
+                    QStringList cells;
+                    for (const auto& cell : row.toArray())
+                        cells << cell.toString();
+                    table.Cells << cells;
+                }
+                found = table;
+                return true;
             },
             Patience);
         return found;

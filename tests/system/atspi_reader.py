@@ -3,6 +3,8 @@
 
   atspi_reader.py tree PID               every node of the program's tree, one JSON object a line
   atspi_reader.py do PID NAME ACTION     does the action (by name, any letter case) of the node so named
+  atspi_reader.py table PID NAME         the table so named as one JSON object: its counts, the heads of its
+                                         columns and rows, and the name of every cell, row by row
   atspi_reader.py watch PID              prints the name changes and focus changes it hears, as JSON
                                          lines, after a line "ready", until it is stopped
 """
@@ -83,6 +85,33 @@ def do(pid, name, wanted):
     return 1
 
 
+def table(pid, name):
+    app = application(pid)
+    if app is None:
+        return 1
+    for node, _ in walk(app):
+        if node.get_name() == name and "Table" in node.get_interfaces():
+            rows = Atspi.Table.get_n_rows(node)
+            columns = Atspi.Table.get_n_columns(node)
+            cells = []
+            for row in range(rows):
+                line = []
+                for column in range(columns):
+                    cell = Atspi.Table.get_accessible_at(node, row, column)
+                    line.append(cell.get_name() if cell is not None else None)
+                cells.append(line)
+            print(json.dumps({
+                "rows": rows,
+                "columns": columns,
+                "column_heads": [Atspi.Table.get_column_description(node, c) for c in range(columns)],
+                "row_heads": [Atspi.Table.get_row_description(node, r) for r in range(rows)],
+                "cells": cells,
+            }))
+            return 0
+    print(f"no table named {name}", file=sys.stderr)
+    return 1
+
+
 def watch(pid):
     def heard(event):
         try:
@@ -106,6 +135,8 @@ def main(argv):
         return tree(int(argv[2]))
     if len(argv) == 5 and argv[1] == "do":
         return do(int(argv[2]), argv[3], argv[4])
+    if len(argv) == 4 and argv[1] == "table":
+        return table(int(argv[2]), argv[3])
     if len(argv) == 3 and argv[1] == "watch":
         return watch(int(argv[2]))
     print(__doc__, file=sys.stderr)
