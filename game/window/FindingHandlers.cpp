@@ -22,7 +22,9 @@ void TGameBoard::FinderChange(TObject*)
 
 String TGameBoard::StatusBarHint()
 {
+    const String mapping = PortMappingHint();
     if (InPlaySock->State() != TSocketState::wsClosed)
-        return "";
-    return OwnAddressesText(LocalAddresses(), GamePort, Finder->AnnouncedName());
+        return mapping;
+    const String own = OwnAddressesText(LocalAddresses(), GamePort, Finder->AnnouncedName());
+    return mapping.empty() ? own : own + "\n" + mapping;
 }

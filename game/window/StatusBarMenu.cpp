@@ -1,4 +1,4 @@
-// The status bar's menu and its items: how to play, and what the program is.
+// The status bar's menu and its items: how to play, what the program is, and the router.
 #include "GameBoard.h"
 
 #include "forms/Application.h"
@@ -49,6 +49,8 @@ void TGameBoard::CreateStatusBarMenu()
     StatusBarMenu = new TPopupMenu(this);
     StatusBarMenu->Add("How to Play", "F1", [this](TObject* sender) { HowToPlayClick(sender); });
     StatusBarMenu->Add("About LumaDuel", "", [this](TObject* sender) { AboutClick(sender); });
+    OpenPortItem = StatusBarMenu->AddCheckable("Let Players on the Internet Connect", "",
+                                               [this](TObject* sender) { OpenPortClick(sender); });
     StatusBarMenu->AttachTo(StatusBar1);
 }
 

@@ -34,6 +34,10 @@ TCommandLine ReadCommandLine(int argc, char** argv)
              "Play alone against a practice partner started on loopback; LEVEL (" + LevelNames() + ", by default " +
                  LevelName(DefaultLevel) + ") is how many presses its puzzles need.",
              ""},
+            {"open-port", "",
+             "Ask the router, through UPnP IGD or NAT-PMP, to let players on the internet reach this copy's "
+             "port, for this run, as the status bar's menu item \"Let Players on the Internet Connect\" does.",
+             ""},
         },
         {{"host", "Connect to HOST at once, on PORT or else the listening port, as Connect does.",
           "[HOST[:PORT]]"}});
@@ -66,6 +70,7 @@ int main(int argc, char** argv)
     const TCommandLine commandLine = ReadCommandLine(argc, argv);
     GamePort = commandLine.Values.at("port");
     FindCopiesOnNetwork = commandLine.Values.at("no-discovery").empty();
+    OpenPortOnRouter = !commandLine.Values.at("open-port").empty();
     if (!IsPortNumber(GamePort)) {
         std::fprintf(stderr, "lumaduel: --port takes a number from 1 to 65535, not '%s'\n", GamePort.c_str());
         return EXIT_FAILURE;
