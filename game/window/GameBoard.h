@@ -199,8 +199,8 @@ private:
     bool PortChosen = false;
     // The status bar's menu item that shows and changes that choice.
     int OpenPortItem = -1;
-    // The mapping's news in the status bar and the text it covered, given back when the news
-    // has been read, unless the game has written another text since.
+    // The mapping's news in the status bar and the game's text it covered, given back when the
+    // news has been read, unless the game has written another text since.
     UnicodeString PortNews;
     UnicodeString CoveredStatus;
 

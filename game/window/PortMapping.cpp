@@ -16,7 +16,7 @@ const String PortOpen = "open";
 const String PortClosed = "closed";
 // A choice file is one short line; anything longer is not one.
 constexpr std::size_t PortChoiceLimit = 64;
-// How long the mapping's news stays in the status bar before the text it covered comes back:
+// How long the mapping's news stays over a text of the game's before that text comes back:
 // long enough to read, short enough that the game's own texts are not kept from the player.
 constexpr int PortNewsMs = 10000;
 
@@ -147,14 +147,12 @@ void TGameBoard::ShowPortNews(const UnicodeString& text)
     // The text that the news covers is the game's, not older news.
     if (PortNews.empty() || StatusBar1->SimpleText() != PortNews)
         CoveredStatus = StatusBar1->SimpleText();
-    PortNewsTimer->SetEnabled(false);
-    if (text.empty()) {
-        PortNewsTimerTimer(PortNewsTimer);
-        return;
-    }
     PortNews = text;
-    StatusBar1->SetSimpleText(text);
-    PortNewsTimer->SetEnabled(true);
+    StatusBar1->SetSimpleText(text.empty() ? CoveredStatus : text);
+    // News over an empty bar stays until the game writes there; over a text of the game's it
+    // stays a while, then gives that text back.
+    PortNewsTimer->SetEnabled(false);
+    PortNewsTimer->SetEnabled(!text.empty() && !CoveredStatus.empty());
 }
 
 void TGameBoard::PortNewsTimerTimer(TObject*)

@@ -40,6 +40,7 @@ constexpr int SliceMs = 100;
 // Multicast hops of a UPnP search: the router is on the link.
 constexpr unsigned char SearchHops = 2;
 
+constexpr const char* GatewayType = "urn:schemas-upnp-org:device:InternetGatewayDevice:1";
 constexpr const char* Description = "LumaDuel";
 constexpr const char* Tcp = "TCP";
 
@@ -117,7 +118,10 @@ private:
     bool Find()
     {
         int error = 0;
-        UPNPDev* devices = upnpDiscover(DiscoveryMs, nullptr, nullptr, UPNP_LOCAL_PORT_ANY, 0, SearchHops, &error);
+        // One search, for the first version of the gateway: a router of the second answers it
+        // too, and each further kind searched for would cost another wait on a link without one.
+        UPNPDev* devices = upnpDiscoverDevice(GatewayType, DiscoveryMs, nullptr, nullptr, UPNP_LOCAL_PORT_ANY, 0,
+                                              SearchHops, &error);
         if (!devices)
             return false;
         const int igd = UPNP_GetValidIGD(devices, &urls, &data, lanAddress, sizeof lanAddress);
