@@ -46,7 +46,8 @@ String PortNewsText(const TMappingStatus& status)
     case TMappingResult::Mapped:
         if (status.ExternalAddress.empty())
             return "Port " + GamePort + " is open on the router";
-        return "Players on the internet connect to " + JoinHostPort(status.ExternalAddress, IntToStr(status.ExternalPort));
+        return "Players on the internet connect to " +
+               JoinHostPort(status.ExternalAddress, IntToStr(status.ExternalPort));
     case TMappingResult::NoRouter:
         return "No router answered; forward port " + GamePort + " by hand";
     case TMappingResult::Refused:
@@ -66,8 +67,7 @@ String PortStoryText(const TMappingStatus& status)
     case TMappingResult::Off:
         return "";
     case TMappingResult::Asking:
-        return "Asking the router, through UPnP and NAT-PMP, to open port " + GamePort +
-               " to players on the internet.";
+        return "Asking the router, through UPnP and NAT-PMP, to open port " + GamePort + " to players on the internet.";
     case TMappingResult::Mapped:
         if (status.ExternalAddress.empty())
             return "The router (" + status.Protocol + ") opened port " + IntToStr(status.ExternalPort) +

@@ -2,7 +2,8 @@
 // onto its WAN link, with miniupnpd serving UPnP IGD and NAT-PMP on the LAN side. A copy on the
 // LAN that lets players on the internet connect gets its port mapped, shows where it is reached,
 // and plays a copy on the WAN side that connects to the router's address; once it quits the
-// mapping is gone. Without miniupnpd the copy says that no router answered, and nothing else
+// mapping is gone. Where the port is another machine's, the copy says so and leaves that
+// mapping alone. Without miniupnpd the copy says that no router answered, and nothing else
 // changes.
 #include "system/ScreenReader.h"
 #include "support/PrivateAvahi.h"
@@ -25,20 +26,21 @@ const QString WanAddress = "11.0.113.20";
 
 // The router's filter: forwarding open, and the chains that miniupnpd fills with its mappings
 // (the names it uses unless told otherwise), beside the masquerade onto the WAN link.
-const QByteArray RouterRules = "table inet filter {\n"
-                               "  chain forward { type filter hook forward priority 0; policy accept; jump miniupnpd; }\n"
-                               "  chain miniupnpd { }\n"
-                               "  chain prerouting { type nat hook prerouting priority -100; policy accept;"
-                               " jump prerouting_miniupnpd; }\n"
-                               "  chain postrouting { type nat hook postrouting priority 100; policy accept;"
-                               " jump postrouting_miniupnpd; }\n"
-                               "  chain prerouting_miniupnpd { }\n"
-                               "  chain postrouting_miniupnpd { }\n"
-                               "}\n"
-                               "table ip home {\n"
-                               "  chain postrouting { type nat hook postrouting priority 100; policy accept;"
-                               " oifname \"wan0\" masquerade; }\n"
-                               "}\n";
+const QByteArray RouterRules =
+    "table inet filter {\n"
+    "  chain forward { type filter hook forward priority 0; policy accept; jump miniupnpd; }\n"
+    "  chain miniupnpd { }\n"
+    "  chain prerouting { type nat hook prerouting priority -100; policy accept;"
+    " jump prerouting_miniupnpd; }\n"
+    "  chain postrouting { type nat hook postrouting priority 100; policy accept;"
+    " jump postrouting_miniupnpd; }\n"
+    "  chain prerouting_miniupnpd { }\n"
+    "  chain postrouting_miniupnpd { }\n"
+    "}\n"
+    "table ip home {\n"
+    "  chain postrouting { type nat hook postrouting priority 100; policy accept;"
+    " oifname \"wan0\" masquerade; }\n"
+    "}\n";
 
 // Three namespaces: lan and wan each linked to the router between them.
 class HomeNetwork {
@@ -95,7 +97,10 @@ public:
     }
 
     // The router's port forwards, as nftables holds them.
-    QString Forwards() const { return Output(Router(), {"nft", "list", "chain", "inet", "filter", "prerouting_miniupnpd"}); }
+    QString Forwards() const
+    {
+        return Output(Router(), {"nft", "list", "chain", "inet", "filter", "prerouting_miniupnpd"});
+    }
 
     // The namespaces could be made (as root), and then everything in them was set up.
     bool possible = false;
@@ -103,7 +108,8 @@ public:
     bool Forget() const
     {
         for (const char* chain : {"miniupnpd", "prerouting_miniupnpd", "postrouting_miniupnpd"})
-            if (!PrivateNetwork::Succeeds("ip", {"netns", "exec", Router(), "nft", "flush", "chain", "inet", "filter", chain}))
+            if (!PrivateNetwork::Succeeds(
+                    "ip", {"netns", "exec", Router(), "nft", "flush", "chain", "inet", "filter", chain}))
                 return false;
         return true;
     }
@@ -117,24 +123,36 @@ private:
     PrivateNetwork::Namespaces namespaces;
 };
 
+// What the router serves on its LAN side, and whether a machine there may map a port to
+// another machine.
+struct RouterSetup {
+    bool Upnp = true;
+    bool NatPmp = true;
+    bool Secure = true;
+};
+
 // Debian's miniupnpd in the router's namespace, in the foreground, on a configuration of the
-// test's own: the protocols asked for on the LAN side, mappings for LAN machines only, each to
-// itself.
+// test's own: the protocols asked for on the LAN side, mappings for LAN machines only (in secure
+// mode, each to itself).
 class MiniUpnpd {
 public:
-    MiniUpnpd(const HomeNetwork& network, bool upnp, bool natPmp)
+    MiniUpnpd(const HomeNetwork& network, const RouterSetup& setup)
     {
-        const QByteArray config = "ext_ifname=wan0\n"
-                                  "listening_ip=lan0\n"
-                                  "port=0\n"
-                                  "enable_upnp=" + QByteArray(upnp ? "yes" : "no") + "\n"
-                                  "enable_natpmp=" + QByteArray(natPmp ? "yes" : "no") + "\n"
-                                  "secure_mode=yes\n"
-                                  "system_uptime=no\n"
-                                  "lease_file=" + dir.filePath("leases").toLocal8Bit() + "\n"
-                                  "uuid=6e4a1c3e-5d22-4c1b-9a43-1f3f9e2b7d19\n"
-                                  "allow 1-65535 192.168.77.0/24 1-65535\n"
-                                  "deny 0-65535 0.0.0.0/0 0-65535\n";
+        const bool upnp = setup.Upnp, natPmp = setup.NatPmp;
+        const auto yes = [](bool on) { return on ? "yes" : "no"; };
+        const QByteArray config = QString("ext_ifname=wan0\n"
+                                          "listening_ip=lan0\n"
+                                          "port=0\n"
+                                          "enable_upnp=%1\n"
+                                          "enable_natpmp=%2\n"
+                                          "secure_mode=%3\n"
+                                          "system_uptime=no\n"
+                                          "lease_file=%4\n"
+                                          "uuid=6e4a1c3e-5d22-4c1b-9a43-1f3f9e2b7d19\n"
+                                          "allow 1-65535 192.168.77.0/24 1-65535\n"
+                                          "deny 0-65535 0.0.0.0/0 0-65535\n")
+                                      .arg(yes(upnp), yes(natPmp), yes(setup.Secure), dir.filePath("leases"))
+                                      .toLocal8Bit();
         QFile file(dir.filePath("miniupnpd.conf"));
         if (!file.open(QIODevice::WriteOnly) || file.write(config) != config.size())
             return;
@@ -228,7 +246,7 @@ private slots:
     void mappedForAGameAndRemovedAtQuit()
     {
         QFETCH(bool, upnp);
-        MiniUpnpd router(*network, upnp, true);
+        MiniUpnpd router(*network, {upnp, true, true});
         QVERIFY2(router.ready, router.Log().constData());
 
         LumaDuel a(*x), b(*x);
@@ -240,8 +258,8 @@ private slots:
         QVERIFY2(network->Forwards().contains(forward), qPrintable(network->Forwards()));
         if (upnp) {
             const QString listed = HomeNetwork::Output(network->Lan(), {"upnpc", "-l"});
-            QVERIFY2(listed.contains(QRegularExpression("TCP +19->" + QRegularExpression::escape(LanAddress) +
-                                                        ":19 +'LumaDuel'")),
+            QVERIFY2(listed.contains(
+                         QRegularExpression("TCP +19->" + QRegularExpression::escape(LanAddress) + ":19 +'LumaDuel'")),
                      qPrintable(listed));
         }
 
@@ -259,7 +277,8 @@ private slots:
         a.Click(Layout::BottomCell(0, 0));
         b.Click(Layout::BottomCell(2, 2));
         const auto oneGameWith = [](const QString& host) {
-            return QRegularExpression("\\A1\r\n1\r\n0\r\n" + QRegularExpression::escape(host) + "\r\n\\d+\r\n\\d+\r\n\\z");
+            return QRegularExpression("\\A1\r\n1\r\n0\r\n" + QRegularExpression::escape(host) +
+                                      "\r\n\\d+\r\n\\d+\r\n\\z");
         };
         QTRY_VERIFY_WITH_TIMEOUT(oneGameWith(RouterWanAddress).match(b.History()).hasMatch(), Patience);
         QTRY_VERIFY_WITH_TIMEOUT(oneGameWith(WanAddress).match(a.History()).hasMatch(), Patience);
@@ -275,6 +294,29 @@ private slots:
                      qPrintable(listed));
         }
         QCOMPARE(a.StandardError(), QByteArray());
+    }
+
+    // The router maps port 19 to another machine already: the copy says so, and when it quits
+    // that machine's mapping stands as before.
+    void portTakenByAnotherMachine()
+    {
+        MiniUpnpd router(*network, {true, false, false});
+        QVERIFY2(router.ready, router.Log().constData());
+        const QString other = "192.168.77.3";
+        const QString mapped =
+            HomeNetwork::Output(network->Lan(), {"upnpc", "-e", "other", "-a", other, "19", "19", "TCP", "1200"});
+        QVERIFY2(network->Forwards().contains("dnat ip to " + other + ":19"), qPrintable(mapped));
+
+        LumaDuel a(*x);
+        QVERIFY(Launch(a, network->Lan(), {"--open-port"}));
+        ScreenReader reader(*bus, a.Pid());
+        QVERIFY2(Says(reader, "Port 19 on the router is another machine's"), router.Log().constData());
+        QVERIFY(a.CloseBoard());
+        QVERIFY(a.Process().waitForFinished(Patience));
+        QCOMPARE(a.Process().exitCode(), 0);
+        const QString forwards = network->Forwards();
+        QVERIFY2(forwards.contains("dnat ip to " + other + ":19") && !forwards.contains(LanAddress),
+                 qPrintable(forwards));
     }
 
     // Without a router that answers, the copy says so and what to do, and goes on as before:
