@@ -105,6 +105,8 @@ public:
     void FinderChange(TObject* Sender);
     void HowToPlayClick(TObject* Sender);
     void AboutClick(TObject* Sender);
+
+    // The router's handlers, beside the resource (PortMapping.cpp).
     void OpenPortClick(TObject* Sender);
     void PortMapperChange(TObject* Sender);
     void PortNewsTimerTimer(TObject* Sender);
@@ -219,5 +221,3 @@ extern TLabel* AwayScoreLabels[ScoreRows];
 extern const TColor LightColors[2];
 // Set by --open-port: this run lets players on the internet connect, whatever was kept.
 extern bool OpenPortOnRouter;
-// Where the choice to let players on the internet connect is kept: a file beside the history.
-String PortChoiceFileName();

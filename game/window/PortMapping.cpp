@@ -20,6 +20,14 @@ constexpr std::size_t PortChoiceLimit = 64;
 // long enough to read, short enough that the game's own texts are not kept from the player.
 constexpr int PortNewsMs = 10000;
 
+// Where the choice is kept: beside the history, wherever that is.
+String PortChoiceFileName()
+{
+    const String history = HistoryFileName;
+    const std::size_t slash = history.rfind('/');
+    return slash == String::npos ? String(PortChoiceName) : history.substr(0, slash + 1) + PortChoiceName;
+}
+
 bool ReadPortChoice()
 {
     const String name = PortChoiceFileName();
@@ -90,13 +98,6 @@ String PortStoryText(const TMappingStatus& status)
 }
 
 } // namespace
-
-String PortChoiceFileName()
-{
-    const String history = HistoryFileName;
-    const std::size_t slash = history.rfind('/');
-    return slash == String::npos ? String(PortChoiceName) : history.substr(0, slash + 1) + PortChoiceName;
-}
 
 void TGameBoard::StartPortMapping()
 {
