@@ -68,6 +68,7 @@ private:
     std::unique_ptr<QUdpSocket> ssdp;
     std::unique_ptr<QUdpSocket> natPmp;
     std::unique_ptr<BoardHarness> harness;
+    // The history file a test names, alive while HistoryFileName points at it.
     QByteArray historyName;
 };
 
@@ -114,7 +115,6 @@ void PortChoiceTest::init()
     if (!natPmp)
         QSKIP(qPrintable(whyNot));
     harness = std::make_unique<BoardHarness>();
-    historyName = HistoryFileName;
 }
 
 void PortChoiceTest::cleanup()
@@ -239,7 +239,9 @@ void PortChoiceTest::choiceReadsBackBetweenRuns()
     QVERIFY(Board().PortMapper->Active());
     QCOMPARE(keptText(), QByteArray("open\r\n"));
     QCOMPARE(Board().StatusBar1->SimpleText(), UnicodeString("Asking the router to open port " + GamePort + "..."));
-    QVERIFY(!QFile::exists(harness->FilePath(place == HistoryPlace::NamedFile ? "lumaduel.portmap" : "elsewhere")));
+    // Beside the history named, not in the working directory.
+    if (place == HistoryPlace::NamedFile)
+        QVERIFY(!QFile::exists(harness->FilePath("lumaduel.portmap")));
     // What a router hears first: a search for a gateway on the link.
     QTRY_VERIFY_WITH_TIMEOUT(ssdp->hasPendingDatagrams(), NoAnswerPatience);
     const QByteArray search = ssdp->receiveDatagram().data();
