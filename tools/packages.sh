@@ -18,6 +18,8 @@ BUILD_PACKAGES=(cmake make g++ pkgconf qt6-base-dev libavahi-client-dev fonts-li
 # What the languages need besides: lupdate and lrelease for the catalogues, and Qt's own
 # translations, which the program loads for Qt's texts.
 BUILD_PACKAGES+=(qt6-l10n-tools qt6-translations-l10n)
+# The clients of a router's port mapping: UPnP IGD and NAT-PMP.
+BUILD_PACKAGES+=(libminiupnpc-dev libnatpmp-dev)
 # What playing from a build needs besides: setcap, to let the program listen on port 19.
 PLAY_PACKAGES=(libcap2-bin)
 # What building the Debian package needs besides: dpkg-shlibdeps, and file to find the programs.
@@ -31,6 +33,9 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev weston qt6-wayland
                "${PACKAGE_PACKAGES[@]}" desktop-file-utils appstream lintian libcap2-bin util-linux sudo
                dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 iproute2 dbus avahi-daemon nftables)
+# For a home router in network namespaces: its UPnP IGD and NAT-PMP daemon on nftables, and the
+# clients that list what it maps.
+TEST_PACKAGES+=(miniupnpd-nftables miniupnpc natpmpc)
 # What fuzzing needs: clang and its runtime libraries (libFuzzer, the sanitizers).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What the benchmarks need besides (tools/test.sh builds them, tools/bench.sh runs them):

@@ -160,6 +160,10 @@ Try &apos;%1 --help&apos; for more information.
         <source>Displays help on commandline options.</source>
         <translation>Zeigt Hilfe zu den Kommandozeilenoptionen an.</translation>
     </message>
+    <message>
+        <source>Ask the router, through UPnP IGD or NAT-PMP, to let players on the internet reach this copy&apos;s port, for this run, as the status bar&apos;s menu item &quot;Let Players on the Internet Connect&quot; does.</source>
+        <translation>Den Router über UPnP IGD oder NAT-PMP bitten, Spieler aus dem Internet den Port dieser Kopie erreichen zu lassen, für diesen Lauf, wie es der Menüpunkt „Spieler aus dem Internet zulassen“ der Statuszeile tut.</translation>
+    </message>
 </context>
 <context>
     <name>Display</name>
@@ -323,6 +327,10 @@ Tastatur: Tab geht durch die Knöpfe, das Rechnerfeld, die beiden Spielfelder un
         <source>Statistics</source>
         <translation>Statistik</translation>
     </message>
+    <message>
+        <source>Let Players on the Internet Connect</source>
+        <translation>Spieler aus dem Internet zulassen</translation>
+    </message>
 </context>
 <context>
     <name>Network</name>
@@ -368,6 +376,85 @@ Tastatur: Tab geht durch die Knöpfe, das Rechnerfeld, die beiden Spielfelder un
     <message>
         <source>Opponent Ready!</source>
         <translation>Gegner bereit!</translation>
+    </message>
+</context>
+<context>
+    <name>Router</name>
+    <message>
+        <source>Asking the router to open port %1...</source>
+        <translation>Bitte den Router, Port %1 zu öffnen...</translation>
+    </message>
+    <message>
+        <source>Port %1 is open on the router</source>
+        <translation>Port %1 ist am Router offen</translation>
+    </message>
+    <message>
+        <source>Players on the internet connect to %1</source>
+        <translation>Spieler aus dem Internet verbinden sich mit %1</translation>
+    </message>
+    <message>
+        <source>No router answered; forward port %1 by hand</source>
+        <translation>Kein Router hat geantwortet; leite Port %1 von Hand weiter</translation>
+    </message>
+    <message>
+        <source>The router refused port %1; forward it by hand</source>
+        <translation>Der Router hat Port %1 abgelehnt; leite ihn von Hand weiter</translation>
+    </message>
+    <message>
+        <source>Port %1 on the router is another machine&apos;s</source>
+        <translation>Port %1 am Router gehört einem anderen Rechner</translation>
+    </message>
+    <message>
+        <source>Asking the router, through UPnP and NAT-PMP, to open port %1 to players on the internet.</source>
+        <translation>Der Router wird über UPnP und NAT-PMP gebeten, Port %1 für Spieler aus dem Internet zu öffnen.</translation>
+    </message>
+    <message>
+        <source>The router (%1) opened port %2 to this copy, but did not say its internet address.</source>
+        <translation>Der Router (%1) hat Port %2 für diese Kopie geöffnet, aber seine Internetadresse nicht genannt.</translation>
+    </message>
+    <message>
+        <source>Players on the internet connect to %1: the router (%2) opened it to this copy until LumaDuel quits.</source>
+        <translation>Spieler aus dem Internet verbinden sich mit %1: Der Router (%2) hat ihn für diese Kopie geöffnet, bis LumaDuel endet.</translation>
+    </message>
+    <message>
+        <source>No router answered the request to open port %1 (UPnP, NAT-PMP). To let players on the internet connect, forward TCP port %1 to this computer by hand in the router&apos;s settings, or let them connect over IPv6.</source>
+        <translation>Kein Router hat auf die Bitte geantwortet, Port %1 zu öffnen (UPnP, NAT-PMP). Damit Spieler aus dem Internet sich verbinden können, leite TCP-Port %1 in den Einstellungen des Routers von Hand an diesen Rechner weiter, oder lass sie sich über IPv6 verbinden.</translation>
+    </message>
+    <message>
+        <source>The router refused to open port %1 (%2). Instead, forward TCP port %1 to this computer by hand in the router&apos;s settings, or let players connect over IPv6.</source>
+        <translation>Der Router hat abgelehnt, Port %1 zu öffnen (%2). Leite stattdessen TCP-Port %1 in den Einstellungen des Routers von Hand an diesen Rechner weiter, oder lass Spieler sich über IPv6 verbinden.</translation>
+    </message>
+    <message>
+        <source>The router refused to open port %1 (%2: %3). Instead, forward TCP port %1 to this computer by hand in the router&apos;s settings, or let players connect over IPv6.</source>
+        <translation>Der Router hat abgelehnt, Port %1 zu öffnen (%2: %3). Leite stattdessen TCP-Port %1 in den Einstellungen des Routers von Hand an diesen Rechner weiter, oder lass Spieler sich über IPv6 verbinden.</translation>
+    </message>
+    <message>
+        <source>The router already gives port %1 to another machine. Forward another port to this computer by hand and start LumaDuel with --port N, or let players connect over IPv6.</source>
+        <translation>Der Router gibt Port %1 schon einem anderen Rechner. Leite von Hand einen anderen Port an diesen Rechner weiter und starte LumaDuel mit --port N, oder lass Spieler sich über IPv6 verbinden.</translation>
+    </message>
+    <message>
+        <source>Port %1 is closed on the router again</source>
+        <translation>Port %1 ist am Router wieder geschlossen</translation>
+    </message>
+    <message>
+        <source>it gives only permanent mappings</source>
+        <translation>er vergibt nur dauerhafte Weiterleitungen</translation>
+    </message>
+    <message>
+        <source>not authorized</source>
+        <translation>nicht erlaubt</translation>
+    </message>
+    <message>
+        <source>the router has no working internet link</source>
+        <translation>der Router hat keine funktionierende Internetverbindung</translation>
+    </message>
+    <message>
+        <source>no free port</source>
+        <translation>kein freier Port</translation>
+    </message>
+    <message>
+        <source>request not supported</source>
+        <translation>Anfrage nicht unterstützt</translation>
     </message>
 </context>
 <context>

@@ -160,6 +160,10 @@ Essaie « %1 --help » pour en savoir plus.
         <source>Displays help on commandline options.</source>
         <translation>Affiche l&apos;aide sur les options de la ligne de commande.</translation>
     </message>
+    <message>
+        <source>Ask the router, through UPnP IGD or NAT-PMP, to let players on the internet reach this copy&apos;s port, for this run, as the status bar&apos;s menu item &quot;Let Players on the Internet Connect&quot; does.</source>
+        <translation>Demander au routeur, par UPnP IGD ou NAT-PMP, de laisser les joueurs d&apos;Internet joindre le port de cette copie, pour cette fois, comme le fait l&apos;élément « Accepter les joueurs d&apos;Internet » du menu de la barre d&apos;état.</translation>
+    </message>
 </context>
 <context>
     <name>Display</name>
@@ -323,6 +327,10 @@ Clavier : Tab parcourt les boutons, le champ d&apos;hôte, les deux plateaux et 
         <source>Statistics</source>
         <translation>Statistiques</translation>
     </message>
+    <message>
+        <source>Let Players on the Internet Connect</source>
+        <translation>Accepter les joueurs d&apos;Internet</translation>
+    </message>
 </context>
 <context>
     <name>Network</name>
@@ -368,6 +376,85 @@ Clavier : Tab parcourt les boutons, le champ d&apos;hôte, les deux plateaux et 
     <message>
         <source>Opponent Ready!</source>
         <translation>Adversaire prêt&#xa0;!</translation>
+    </message>
+</context>
+<context>
+    <name>Router</name>
+    <message>
+        <source>Asking the router to open port %1...</source>
+        <translation>Demande au routeur d&apos;ouvrir le port %1...</translation>
+    </message>
+    <message>
+        <source>Port %1 is open on the router</source>
+        <translation>Le port %1 est ouvert sur le routeur</translation>
+    </message>
+    <message>
+        <source>Players on the internet connect to %1</source>
+        <translation>Les joueurs d&apos;Internet se connectent à %1</translation>
+    </message>
+    <message>
+        <source>No router answered; forward port %1 by hand</source>
+        <translation>Aucun routeur n&apos;a répondu ; redirige le port %1 à la main</translation>
+    </message>
+    <message>
+        <source>The router refused port %1; forward it by hand</source>
+        <translation>Le routeur a refusé le port %1 ; redirige-le à la main</translation>
+    </message>
+    <message>
+        <source>Port %1 on the router is another machine&apos;s</source>
+        <translation>Le port %1 du routeur est à une autre machine</translation>
+    </message>
+    <message>
+        <source>Asking the router, through UPnP and NAT-PMP, to open port %1 to players on the internet.</source>
+        <translation>Demande au routeur, par UPnP et NAT-PMP, d&apos;ouvrir le port %1 aux joueurs d&apos;Internet.</translation>
+    </message>
+    <message>
+        <source>The router (%1) opened port %2 to this copy, but did not say its internet address.</source>
+        <translation>Le routeur (%1) a ouvert le port %2 à cette copie, sans donner son adresse Internet.</translation>
+    </message>
+    <message>
+        <source>Players on the internet connect to %1: the router (%2) opened it to this copy until LumaDuel quits.</source>
+        <translation>Les joueurs d&apos;Internet se connectent à %1 : le routeur (%2) l&apos;a ouvert à cette copie jusqu&apos;à ce que LumaDuel se ferme.</translation>
+    </message>
+    <message>
+        <source>No router answered the request to open port %1 (UPnP, NAT-PMP). To let players on the internet connect, forward TCP port %1 to this computer by hand in the router&apos;s settings, or let them connect over IPv6.</source>
+        <translation>Aucun routeur n&apos;a répondu à la demande d&apos;ouvrir le port %1 (UPnP, NAT-PMP). Pour que les joueurs d&apos;Internet puissent se connecter, redirige à la main le port TCP %1 vers cet ordinateur dans les réglages du routeur, ou laisse-les se connecter en IPv6.</translation>
+    </message>
+    <message>
+        <source>The router refused to open port %1 (%2). Instead, forward TCP port %1 to this computer by hand in the router&apos;s settings, or let players connect over IPv6.</source>
+        <translation>Le routeur a refusé d&apos;ouvrir le port %1 (%2). Redirige plutôt à la main le port TCP %1 vers cet ordinateur dans les réglages du routeur, ou laisse les joueurs se connecter en IPv6.</translation>
+    </message>
+    <message>
+        <source>The router refused to open port %1 (%2: %3). Instead, forward TCP port %1 to this computer by hand in the router&apos;s settings, or let players connect over IPv6.</source>
+        <translation>Le routeur a refusé d&apos;ouvrir le port %1 (%2 : %3). Redirige plutôt à la main le port TCP %1 vers cet ordinateur dans les réglages du routeur, ou laisse les joueurs se connecter en IPv6.</translation>
+    </message>
+    <message>
+        <source>The router already gives port %1 to another machine. Forward another port to this computer by hand and start LumaDuel with --port N, or let players connect over IPv6.</source>
+        <translation>Le routeur donne déjà le port %1 à une autre machine. Redirige à la main un autre port vers cet ordinateur et lance LumaDuel avec --port N, ou laisse les joueurs se connecter en IPv6.</translation>
+    </message>
+    <message>
+        <source>Port %1 is closed on the router again</source>
+        <translation>Le port %1 est de nouveau fermé sur le routeur</translation>
+    </message>
+    <message>
+        <source>it gives only permanent mappings</source>
+        <translation>il ne donne que des redirections permanentes</translation>
+    </message>
+    <message>
+        <source>not authorized</source>
+        <translation>non autorisé</translation>
+    </message>
+    <message>
+        <source>the router has no working internet link</source>
+        <translation>le routeur n&apos;a pas de lien Internet qui marche</translation>
+    </message>
+    <message>
+        <source>no free port</source>
+        <translation>aucun port libre</translation>
+    </message>
+    <message>
+        <source>request not supported</source>
+        <translation>demande non prise en charge</translation>
     </message>
 </context>
 <context>

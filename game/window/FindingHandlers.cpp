@@ -22,7 +22,9 @@ void TGameBoard::FinderChange(TObject*)
 
 UnicodeString TGameBoard::StatusBarHint()
 {
+    const UnicodeString mapping = PortMappingHint();
     if (InPlaySock->State() != TSocketState::wsClosed)
-        return "";
-    return OwnAddressesText(LocalAddresses(), GamePort, Finder->AnnouncedName());
+        return mapping;
+    const UnicodeString own = OwnAddressesText(LocalAddresses(), GamePort, Finder->AnnouncedName());
+    return mapping.empty() ? own : UnicodeString("%1\n%2").Arg({own, mapping});
 }

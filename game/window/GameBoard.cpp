@@ -41,4 +41,5 @@ TGameBoard::TGameBoard(TComponent* Owner) : TForm(Owner)
     CreateBoards();
     CreateScoreLabels();
     StartFinding();
+    StartPortMapping();
 }

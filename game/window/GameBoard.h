@@ -12,6 +12,7 @@
 #include "forms/Menus.h"
 #include "forms/StdCtrls.h"
 #include "match/Match.h"
+#include "portmap/PortMapping.h"
 #include "puzzle/Grid.h"
 #include "puzzle/SolveBoard.h"
 #include "records/HistoryFile.h"
@@ -74,6 +75,14 @@ public:
     // places with InPlaySock and becomes the request that waits for Accept.
     TWSocket* WaitingSock;
 
+    // Beside the resource: the mapping of the listening port on the router, asked for only
+    // while the player lets players on the internet connect; the timer gives the status bar
+    // back to the text that the mapping's news covered.
+    TPortMapping* PortMapper;
+    TTimer* PortNewsTimer;
+    // The external host:port a router maps to this copy's port; empty when none stands.
+    String MappedHostPort;
+
     // Types the practice partner's address into the host box and presses Connect, as a player
     // would; the partner's address, a loopback port of this run, never enters the host list.
     void ConnectToPracticePartner(const String& address);
@@ -106,6 +115,11 @@ public:
     // Statistics (StatisticsView.cpp): opens the statistics window, from the status bar's menu,
     // its key, or a double click on the score panel.
     void StatisticsClick(TObject* Sender);
+
+    // The router's handlers, beside the resource (PortMapping.cpp).
+    void OpenPortClick(TObject* Sender);
+    void PortMapperChange(TObject* Sender);
+    void PortNewsTimerTimer(TObject* Sender);
 
 private:
     // The window's resource: creates every component with its settings and binds the
@@ -168,6 +182,13 @@ private:
     UnicodeString StatusBarHint();
     void ForgetPeerMessages();
 
+    // The router (PortMapping.cpp)
+    void StartPortMapping();
+    // Asks for the mapping, or removes it, as the player's choice now says.
+    void ApplyPortChoice();
+    void ShowPortNews(const UnicodeString& text);
+    UnicodeString PortMappingHint() const;
+
     // The game: its phase and flags, and the puzzle on the bottom board.
     TMatch Match;
     TSolveBoard Solve;
@@ -201,6 +222,15 @@ private:
     TStatisticsForm* StatisticsForm = nullptr;
     void RefreshStatistics();
 
+    // Whether players on the internet may connect: the router is asked for a mapping only then.
+    bool PortChosen = false;
+    // The status bar's menu item that shows and changes that choice.
+    int OpenPortItem = -1;
+    // The mapping's news in the status bar and the game's text it covered, given back when the
+    // news has been read, unless the game has written another text since.
+    UnicodeString PortNews;
+    UnicodeString CoveredStatus;
+
     // Tests look at the private state through this.
     friend struct BoardProbe;
 };
@@ -214,3 +244,5 @@ extern TShape* AwayShapes[CellCount];
 extern TLabel* LocScoreLabels[ScoreRows];
 extern TLabel* AwayScoreLabels[ScoreRows];
 extern const TColor LightColors[2];
+// Set by --open-port: this run lets players on the internet connect, whatever was kept.
+extern bool OpenPortOnRouter;

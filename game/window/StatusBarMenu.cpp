@@ -1,4 +1,4 @@
-// The status bar's menu and its items: how to play, and what the program is.
+// The status bar's menu: its items in their order, how to play, and what the program is.
 #include "GameBoard.h"
 
 #include "classes/Translate.h"
@@ -64,6 +64,8 @@ void TGameBoard::CreateStatusBarMenu()
     StatusBarMenu->Add(Translate("Menu", "Statistics"), StatisticsShortCut,
                        [this](TObject* sender) { StatisticsClick(sender); });
     CreateAnalysisItems();
+    OpenPortItem = StatusBarMenu->AddCheckable(Translate("Menu", "Let Players on the Internet Connect"), "",
+                                               [this](TObject* sender) { OpenPortClick(sender); });
     StatusBarMenu->AttachTo(StatusBar1);
 }
 

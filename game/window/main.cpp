@@ -51,6 +51,11 @@ TCommandLine ReadCommandLine(int argc, char** argv)
                                       "%2) is how many presses its puzzles need.")
                  .Arg({LevelChoices(), LevelName(DefaultLevel)}),
              ""},
+            {"open-port", "",
+             Translate("CommandLine", "Ask the router, through UPnP IGD or NAT-PMP, to let players on the internet "
+                                      "reach this copy's port, for this run, as the status bar's menu item \"Let "
+                                      "Players on the Internet Connect\" does."),
+             ""},
         },
         {{"host", Translate("CommandLine", "Connect to HOST at once, on PORT or else the listening port, as Connect does."),
           "[HOST[:PORT]]"}});
@@ -84,6 +89,7 @@ int main(int argc, char** argv)
     const TCommandLine commandLine = ReadCommandLine(argc, argv);
     GamePort = commandLine.Values.at("port");
     FindCopiesOnNetwork = commandLine.Values.at("no-discovery").empty();
+    OpenPortOnRouter = !commandLine.Values.at("open-port").empty();
     if (!IsPortNumber(GamePort)) {
         std::fputs(Translate("CommandLine", "lumaduel: --port takes a number from 1 to 65535, not '%1'\n")
                        .Arg({GamePort})

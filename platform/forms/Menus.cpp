@@ -42,6 +42,23 @@ int TPopupMenu::Add(const UnicodeString& caption, const UnicodeString& shortCut,
     return Count() - 1;
 }
 
+int TPopupMenu::AddCheckable(const UnicodeString& caption, const UnicodeString& shortCut, TMenuClickEvent onClick)
+{
+    Add(caption, shortCut, std::move(onClick));
+    parts->menu->actions().back()->setCheckable(true);
+    return Count() - 1;
+}
+
+bool TPopupMenu::Checked(int item) const
+{
+    return parts->menu->actions().at(item)->isChecked();
+}
+
+void TPopupMenu::SetChecked(int item, bool checked)
+{
+    parts->menu->actions().at(item)->setChecked(checked);
+}
+
 int TPopupMenu::Count() const
 {
     return int(parts->menu->actions().size());

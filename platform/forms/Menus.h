@@ -24,6 +24,11 @@ public:
     // A disabled item shows gray and neither it nor its key runs the handler.
     void SetItemEnabled(int item, bool enabled);
     bool ItemEnabled(int item) const;
+    // Adds an item with a check mark, unchecked, and returns its place. Choosing it turns the
+    // mark over, then runs the handler, which reads Checked to know which way it went.
+    int AddCheckable(const UnicodeString& caption, const UnicodeString& shortCut, TMenuClickEvent onClick);
+    bool Checked(int item) const;
+    void SetChecked(int item, bool checked);
 
     // Opens on a right click on control, and on Shift+F10 or the Menu key anywhere in the
     // control's window; once, for the menu's one control. The window keeps every other mouse

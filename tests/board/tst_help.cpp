@@ -170,8 +170,8 @@ void HelpTest::menuOpensAndShowsItsBoxes()
     QMenu* menu = OpenMenu();
     QVERIFY(menu);
     QVERIFY(Board().StatusBarMenu->IsOpen());
-    QCOMPARE(Board().StatusBarMenu->Count(), 5);
-    QCOMPARE(menu->actions().size(), 5);
+    QCOMPARE(Board().StatusBarMenu->Count(), 6);
+    QCOMPARE(menu->actions().size(), 6);
     QCOMPARE(menu->actions().at(0)->text(), "How to Play");
     QCOMPARE(menu->actions().at(0)->shortcut(), QKeySequence(Qt::Key_F1));
     QCOMPARE(menu->actions().at(1)->text(), "About LumaDuel");
@@ -182,6 +182,9 @@ void HelpTest::menuOpensAndShowsItsBoxes()
     QVERIFY(!menu->actions().at(3)->isEnabled());
     QCOMPARE(menu->actions().at(4)->text(), "Show the Best Solution");
     QVERIFY(!menu->actions().at(4)->isEnabled());
+    QCOMPARE(menu->actions().at(5)->text(), "Let Players on the Internet Connect");
+    QVERIFY(menu->actions().at(5)->isCheckable());
+    QVERIFY(!menu->actions().at(5)->isChecked());
     QVERIFY(harness->messages.empty());
 
     if (choice == Choice::AboutByMouse) {

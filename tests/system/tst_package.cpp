@@ -166,6 +166,8 @@ private slots:
         // Worked out from the programs by dpkg-shlibdeps.
         QTest::newRow("Qt widgets from shlibdeps") << "lumaduel" << "Depends" << "libqt6widgets6 (>=";
         QTest::newRow("C library from shlibdeps") << "lumaduel" << "Depends" << "libc6 (>=";
+        QTest::newRow("UPnP IGD client from shlibdeps") << "lumaduel" << "Depends" << "libminiupnpc17 (>=";
+        QTest::newRow("NAT-PMP client from shlibdeps") << "lumaduel" << "Depends" << "libnatpmp1 (>=";
         QTest::newRow("Twinkler's name") << "twinkler" << "Package" << "twinkler";
         QTest::newRow("Twinkler's section") << "twinkler" << "Section" << "misc";
         QTest::newRow("Twinkler's source") << "twinkler" << "Source" << "lumaduel";
