@@ -103,6 +103,7 @@ void TGameBoard::FormMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y)
             LocShapes[CellIndex(*x, *y)]->SetBrushColor(LightColors[GetLocCell(*x, *y)]);
             ShowSolvability(IsSolvable());
             ShowFewestPresses();
+            AnnouncePatternPress(*x, *y);
         }
     }
 
@@ -112,6 +113,7 @@ void TGameBoard::FormMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y)
         if (!x || !Match.CanSolve() || !y)
             return;
         PressSolveCell(*x, *y);
+        AnnounceSolvePress(*x, *y);
         if (Solve.NumLit() != 0)
             return;
         EndSolve();

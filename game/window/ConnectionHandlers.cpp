@@ -150,6 +150,7 @@ void TGameBoard::ListenSockSessionAvailable(TObject*, std::uint16_t)
 void TGameBoard::ShowRequest()
 {
     StatusBar1->SetSimpleText("Connection Requested");
+    AnnounceRequest();
     bAccept->SetEnabled(true);
     ForgetPeerMessages();
     bConnect->SetEnabled(false);

@@ -177,6 +177,16 @@ private:
     std::int32_t UnsavedGames = 0;
     std::vector<String> UnsavedHosts;
 
+    // What a screen reader hears of the game besides its focus (Announcements.cpp): a press
+    // says the cell's new state (and, while solving, the lights left); each step of the
+    // match is said once, wherever the reader's focus is.
+    void AnnouncePatternPress(int x, int y);
+    void AnnounceSolvePress(int x, int y);
+    void AnnounceSolveStart();
+    void AnnounceRequest();
+    void AnnounceResult(std::int32_t loc, std::int32_t away);
+    void AnnounceScores();
+
     // Tests look at the private state through this.
     friend struct BoardProbe;
 };

@@ -1,4 +1,5 @@
 // The board window's resource: every control with its settings, in the resource's order.
+#include "CellWords.h"
 #include "GameBoard.h"
 #include "Geometry.h"
 
@@ -16,11 +17,14 @@ constexpr int LightAreaMargin = 4;
 constexpr std::int16_t ScoreScrollMin = -20000;
 constexpr std::int16_t ScoreScrollStep = 2;
 constexpr int ClockInterval = 100;
+// The running clock shows tenths, but a screen reader hears it at most once a second.
+constexpr int ClockSpeechInterval = 1000;
 // A timer of the shortest interval fires as soon as the handler that started it has returned
 // (a timer of interval 0 never fires).
 constexpr int SoonInterval = 1;
 
-// What a screen reader says a cell shows: its light, or nothing yet on the hidden solve board.
+} // namespace
+
 String LightText(bool lit)
 {
     return lit ? "lit" : "dark";
@@ -30,6 +34,8 @@ String SolveCellText(TSolveCell cell)
 {
     return cell == TSolveCell::Hidden ? String("hidden") : LightText(cell == TSolveCell::Lit);
 }
+
+namespace {
 
 // An indicator is on while it shows the outcome, in its own colour instead of gray.
 String IndicatorState(const TShape& indicator)
@@ -196,6 +202,7 @@ void TGameBoard::NameControls()
     AwayStatusLabel->SetAccessibleName("Opponent");
     NumLitLabel->SetAccessibleName("Solve");
     LocTimeLabel->SetAccessibleName("Your time");
+    LocTimeLabel->SetAccessibleInterval(ClockSpeechInterval);
     AwayTimeLabel->SetAccessibleName("Opponent's time");
     eHost->SetAccessibleName("Host");
     bScores->SetAccessibleName("Show scores");

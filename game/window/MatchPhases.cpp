@@ -1,6 +1,7 @@
 // The phases of a game on the board: starting the solve, asking for another game, resetting for it.
 #include "window/GameBoard.h"
 
+#include "forms/Application.h"
 #include "match/SolveTime.h"
 #include "net/Messages.h"
 
@@ -13,6 +14,7 @@ void TGameBoard::bStartSolveClick(TObject*)
     ShowSolveCells(AllCells);
     SolveStart = Time();
     bStartSolve->SetEnabled(false);
+    AnnounceSolveStart();
 }
 
 void TGameBoard::bPlayAgainClick(TObject*)
@@ -23,6 +25,7 @@ void TGameBoard::bPlayAgainClick(TObject*)
         return;
     }
     AwayStatusLabel->SetCaption("Waiting for Opponent");
+    Application->Announce("Waiting for Opponent");
 }
 
 void TGameBoard::ResetGame()
@@ -41,6 +44,7 @@ void TGameBoard::ResetGame()
     LocTimeLabel->SetCaption("");
     bPlayAgain->SetEnabled(false);
     AwayStatusLabel->SetCaption("New Game Started");
+    Application->Announce("New Game Started");
     Timer->SetEnabled(false);
     if (nextPuzzle)
         PuzzleReceived(*nextPuzzle);

@@ -1,6 +1,7 @@
 // The solve clock, the local finish and the results of a game.
 #include "window/GameBoard.h"
 
+#include "forms/Application.h"
 #include "match/SolveTime.h"
 #include "net/Messages.h"
 
@@ -14,6 +15,7 @@ void TGameBoard::TimerTimer(TObject*)
 void TGameBoard::EndSolve()
 {
     NumLitLabel->SetCaption("Done!  Sending...");
+    Application->Announce("Done!");
     SolveEnd = Time();
     const std::int32_t h = Hundredths(Elapsed(SolveStart, SolveEnd));
     InPlaySock->SendStr(FinishMessage(h));
@@ -39,4 +41,5 @@ void TGameBoard::FinishGame()
     bStartSolve->SetEnabled(false);
     NumLitLabel->SetCaption("");
     AwayStatusLabel->SetCaption("Game Over");
+    AnnounceResult(h, a);
 }

@@ -18,6 +18,7 @@ void TGameBoard::bSendClick(TObject*)
     const String pattern = EncodePattern(LocPattern);
     InPlaySock->SendStr(pattern);
     bSend->SetEnabled(false);
+    Application->Announce("Pattern sent");
     if (Match.SendPattern())
         bStartSolve->SetEnabled(true);
 }
@@ -85,6 +86,7 @@ void TGameBoard::FinishReceived(const String& time)
     if (step == TFinishStep::Ignore)
         return;
     NumLitLabel->SetCaption("They're Done!");
+    Application->Announce("They're Done!");
     AwayTime = time;
     if (step == TFinishStep::Record)
         FinishGame();
@@ -96,6 +98,7 @@ void TGameBoard::ReplayReceived()
     if (step == TReplayStep::Ignore)
         return;
     AwayStatusLabel->SetCaption("Wanna Play Again?");
+    Application->Announce("Wanna Play Again?");
     if (step == TReplayStep::Reset)
         ResetGame();
 }
@@ -106,6 +109,7 @@ void TGameBoard::PuzzleReceived(const TCells& puzzle)
         return;
     Solve.Load(puzzle);
     AwayStatusLabel->SetCaption("Opponent Ready!");
+    Application->Announce("Opponent Ready!");
     if (Match.PatternSent)
         bStartSolve->SetEnabled(true);
 }

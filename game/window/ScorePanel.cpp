@@ -90,6 +90,7 @@ void TGameBoard::bScoresClick(TObject*)
         bScores->SetAccessibleName("Hide scores");
         UpDownScores->SetVisible(true);
         ShowScores();
+        AnnounceScores();
     } else {
         ScoresShown = false;
         ScoreBox->SetVisible(false);
