@@ -28,6 +28,12 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev weston qt6-wayland
                "${PACKAGE_PACKAGES[@]}" desktop-file-utils appstream lintian libcap2-bin util-linux sudo
                dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 iproute2 dbus avahi-daemon nftables)
+# For the screen reader as its users have it: Orca, with its speech bindings, the desktop's
+# settings schemas and pgrep (it looks for another Orca at start), speaking through
+# speech-dispatcher and espeak-ng into libao, whose null driver plays nothing on a machine
+# without sound.
+TEST_PACKAGES+=(orca python3-speechd gsettings-desktop-schemas procps speech-dispatcher
+                speech-dispatcher-espeak-ng espeak-ng libao4)
 # What fuzzing needs: clang and its runtime libraries (libFuzzer, the sanitizers).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What the benchmarks need besides (tools/test.sh builds them, tools/bench.sh runs them):
