@@ -45,20 +45,21 @@ public:
             failure = "speech-dispatcher did not start";
             return;
         }
-        DieWithTest(reader);
-        reader.setProcessEnvironment(environment);
-        reader.setStandardOutputFile(QProcess::nullDevice());
-        reader.setStandardErrorFile(home.filePath("orca.err"));
-        reader.start("orca", {"--debug-file", home.filePath("orca-debug.out")});
-        if (!reader.waitForStarted() || Await(QRegularExpression("^Screen reader on")) < 0) {
-            failure = "Orca did not start: " + ReadAll(home.filePath("orca.err"));
+        DieWithTest(screenReader);
+        screenReader.setProcessEnvironment(environment);
+        // Orca says why it would not start (another Orca of this user, no display) on its output.
+        screenReader.setProcessChannelMode(QProcess::MergedChannels);
+        screenReader.setStandardOutputFile(home.filePath("orca.out"));
+        screenReader.start("orca", {});
+        if (!screenReader.waitForStarted() || Await(QRegularExpression("^Screen reader on")) < 0) {
+            failure = "Orca did not start: " + ReadAll(home.filePath("orca.out"));
             return;
         }
     }
 
     ~Orca()
     {
-        for (QProcess* process : {&reader, &speech}) {
+        for (QProcess* process : {&screenReader, &speech}) {
             process->terminate();
             if (!process->waitForFinished(Patience))
                 process->kill();
@@ -135,7 +136,7 @@ private:
     mutable QByteArray unread;
     mutable QStringList said;
     QProcess speech;
-    QProcess reader;
+    QProcess screenReader;
     QString failure;
 };
 
