@@ -31,6 +31,7 @@ enum class Step {
     PressPuzzleCentre,
     PeerAsksAgain,
     ShowScores,
+    PlayAgain,
 };
 
 const QString Result = "Your time \\d+\\.\\d\\d, opponent's time 999\\.99\\. You were faster\\.";
@@ -168,6 +169,9 @@ void OrcaTest::Do(Step step)
     case Step::ShowScores:
         QVERIFY(reader->Do("Show scores", "Press"));
         break;
+    case Step::PlayAgain:
+        QVERIFY(reader->Do("Play Again", "Press"));
+        break;
     }
 }
 
@@ -202,6 +206,8 @@ void OrcaTest::gameHeardStepByStep_data()
         << Step::PeerAsksAgain << QStringList{"^notification Wanna Play Again\\?$"};
     QTest::newRow("the score panel opens with its games")
         << Step::ShowScores << QStringList{"^notification Scores: 1 game\\. Last game: " + Result + "$"};
+    QTest::newRow("Play Again after the opponent asked")
+        << Step::PlayAgain << QStringList{"^notification New Game Started\\.$"};
 }
 
 void OrcaTest::gameHeardStepByStep()
@@ -227,7 +233,7 @@ void OrcaTest::eachNewsSaidOnce_data()
 {
     QTest::addColumn<QString>("news");
     for (const char* news : {"Connection Requested from", "Pattern sent", "Opponent Ready!", "Solving,", "They're Done!",
-                             "Game Over", "Wanna Play Again?", "Scores:"})
+                             "Game Over", "Wanna Play Again?", "Scores:", "New Game Started"})
         QTest::newRow(news) << QString(news);
 }
 
@@ -257,7 +263,15 @@ void OrcaTest::clockHeardAtMostOnceASecond()
 {
     if (stepFailed)
         QSKIP("needs the whole game");
-    const QStringList names = ClockNames();
+    // The new game empties the clock, and is told after any change of the game before.
+    QStringList names;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            names = ClockNames();
+            return names.filter(FinalClock).size() >= 1 && names.last() == "Your time";
+        },
+        Patience));
+    names.removeLast();
     const QStringList running = names.filter(RunningClock);
     QVERIFY(running.size() >= 3);
     // The clock shows tenths; told once a second, its names are as many as the seconds it ran,
@@ -265,7 +279,7 @@ void OrcaTest::clockHeardAtMostOnceASecond()
     const double first = RunningClock.match(running.first()).captured(1).toDouble();
     const double last = RunningClock.match(running.last()).captured(1).toDouble();
     QVERIFY2(running.size() <= last - first + 2, qPrintable(running.join(" | ")));
-    // Its final value once, after every running one, and nothing after it until the next game.
+    // Its final value once, after every running one, and nothing after it until the new game.
     QCOMPARE(names.filter(FinalClock).size(), 1);
     QVERIFY2(FinalClock.match(names.last()).hasMatch(), qPrintable(names.join(" | ")));
 }
