@@ -92,8 +92,8 @@ constexpr const char* ThrottleProperty = "lumaduelNameThrottle";
 
 // Holds a widget's name changes back to one an interval: the first of a quiet spell is told
 // at once, and the last one held is told when the interval ends, so the reader never keeps a
-// stale name; a name the reader was told last is not told again. A child of the widget, so it
-// goes with it.
+// stale name; without an interval, each change is told at once. Either way a name the reader
+// was told last is not told again. A child of the widget, so it goes with it.
 class TNameThrottle : public QObject {
 public:
     TNameThrottle(QWidget* widget, int interval) : QObject(widget), widget(widget)
@@ -102,10 +102,25 @@ public:
         connect(&timer, &QTimer::timeout, this, [this] { IntervalOver(); });
     }
 
-    void SetInterval(int interval) { timer.setInterval(interval); }
+    // An interval that ends tells the change it holds at once.
+    void SetInterval(int interval)
+    {
+        if (interval > 0) {
+            timer.setInterval(interval);
+            return;
+        }
+        timer.stop();
+        if (std::exchange(held, false))
+            Tell();
+        timer.setInterval(0);
+    }
 
     void Changed()
     {
+        if (timer.interval() <= 0) {
+            Tell();
+            return;
+        }
         if (timer.isActive()) {
             held = true;
             return;
@@ -286,16 +301,11 @@ void NotifyAccessibleName(QWidget* widget)
 
 void SetAccessibleNameInterval(QWidget* widget, int milliseconds)
 {
-    TNameThrottle* throttle = ThrottleOf(widget);
-    if (milliseconds <= 0) {
-        delete throttle;
-        widget->setProperty(ThrottleProperty, QVariant());
-    } else if (throttle) {
+    if (TNameThrottle* throttle = ThrottleOf(widget))
         throttle->SetInterval(milliseconds);
-    } else {
+    else
         widget->setProperty(ThrottleProperty,
                             QVariant::fromValue(static_cast<void*>(new TNameThrottle(widget, milliseconds))));
-    }
 }
 
 void NotifyAccessibleValue(QWidget* widget, int value)

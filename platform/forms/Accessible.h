@@ -52,7 +52,9 @@ void LinkAccessible(QWidget* widget, TControlAccessible* face);
 void NotifyAccessibleName(QWidget* widget);
 // A control whose text changes faster than anyone listens (a running clock): its changes
 // reach a screen reader at most once in milliseconds, the first at once and the last one
-// always, when the interval it falls in is over. Zero tells every change at once again.
+// always, when the interval it falls in is over. Zero tells a change held back at once, and
+// each change at once from then on. Once set, a name the reader was told last is not told
+// again.
 void SetAccessibleNameInterval(QWidget* widget, int milliseconds);
 // A control with a value (the up-down's position) has a new one.
 void NotifyAccessibleValue(QWidget* widget, int value);
