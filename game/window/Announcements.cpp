@@ -8,6 +8,9 @@
 
 namespace {
 
+// The running clock shows tenths, but a screen reader hears it at most once a second.
+constexpr int ClockSpeechInterval = 1000;
+
 String LightsLeftText(std::int32_t lit)
 {
     return lit == 1 ? String("1 light left") : IntToStr(lit) + " lights left";
@@ -34,6 +37,12 @@ String ResultText(std::int32_t loc, std::int32_t away)
 }
 
 } // namespace
+
+// Once the clock stops, its last time is told at once, and a time set again is not told again.
+void TGameBoard::TellClockRunning(bool running)
+{
+    LocTimeLabel->SetAccessibleInterval(running ? ClockSpeechInterval : 0);
+}
 
 // A press says the cell's new state in the words it reads under the cursor.
 void TGameBoard::AnnouncePatternPress(int x, int y)

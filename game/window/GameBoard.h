@@ -186,6 +186,8 @@ private:
     void AnnounceRequest();
     void AnnounceResult(std::int32_t loc, std::int32_t away);
     void AnnounceScores();
+    // The running clock tells a screen reader its time at most once a second.
+    void TellClockRunning(bool running);
 
     // Tests look at the private state through this.
     friend struct BoardProbe;

@@ -17,8 +17,6 @@ constexpr int LightAreaMargin = 4;
 constexpr std::int16_t ScoreScrollMin = -20000;
 constexpr std::int16_t ScoreScrollStep = 2;
 constexpr int ClockInterval = 100;
-// The running clock shows tenths, but a screen reader hears it at most once a second.
-constexpr int ClockSpeechInterval = 1000;
 // A timer of the shortest interval fires as soon as the handler that started it has returned
 // (a timer of interval 0 never fires).
 constexpr int SoonInterval = 1;
@@ -202,7 +200,6 @@ void TGameBoard::NameControls()
     AwayStatusLabel->SetAccessibleName("Opponent");
     NumLitLabel->SetAccessibleName("Solve");
     LocTimeLabel->SetAccessibleName("Your time");
-    LocTimeLabel->SetAccessibleInterval(ClockSpeechInterval);
     AwayTimeLabel->SetAccessibleName("Opponent's time");
     eHost->SetAccessibleName("Host");
     bScores->SetAccessibleName("Show scores");

@@ -9,6 +9,7 @@ void TGameBoard::bStartSolveClick(TObject*)
 {
     Match.StartSolving();
     NumLitLabel->SetCaption("0");
+    TellClockRunning(true);
     Timer->SetEnabled(true);
     Solve.Show();
     ShowSolveCells(AllCells);
@@ -46,6 +47,7 @@ void TGameBoard::ResetGame()
     AwayStatusLabel->SetCaption("New Game Started");
     Application->Announce("New Game Started");
     Timer->SetEnabled(false);
+    TellClockRunning(false);
     if (nextPuzzle)
         PuzzleReceived(*nextPuzzle);
 }

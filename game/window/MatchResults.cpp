@@ -22,6 +22,7 @@ void TGameBoard::EndSolve()
     const bool gameEnded = Match.EndSolve();
     Timer->SetEnabled(false);
     LocTimeLabel->SetCaption(FinalTimeText(h));
+    TellClockRunning(false);
     if (gameEnded)
         FinishGame();
 }

@@ -265,12 +265,13 @@ void OrcaTest::clockHeardAtMostOnceASecond()
         QSKIP("needs the whole game");
     // The new game empties the clock, and is told after any change of the game before.
     QStringList names;
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY2(QTest::qWaitFor(
         [&] {
             names = ClockNames();
             return names.filter(FinalClock).size() >= 1 && names.last() == "Your time";
         },
-        Patience));
+        Patience),
+        qPrintable(names.join(" | ")));
     names.removeLast();
     const QStringList running = names.filter(RunningClock);
     QVERIFY(running.size() >= 3);
