@@ -36,6 +36,12 @@ TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev weston qt6-wa
 # For a home router in network namespaces: its UPnP IGD and NAT-PMP daemon on nftables, and the
 # clients that list what it maps.
 TEST_PACKAGES+=(miniupnpd-nftables miniupnpc natpmpc)
+# For the screen reader as its users have it: Orca, with its speech bindings, the desktop's
+# settings schemas and pgrep (it looks for another Orca at start), speaking through
+# speech-dispatcher and espeak-ng into libao, whose null driver plays nothing on a machine
+# without sound.
+TEST_PACKAGES+=(orca python3-speechd gsettings-desktop-schemas procps speech-dispatcher
+                speech-dispatcher-espeak-ng espeak-ng libao4)
 # What fuzzing needs: clang and its runtime libraries (libFuzzer, the sanitizers).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What the benchmarks need besides (tools/test.sh builds them, tools/bench.sh runs them):

@@ -498,6 +498,75 @@ Tastatur: Tab geht durch die Knöpfe, das Rechnerfeld, die beiden Spielfelder un
         <source>They&apos;re Done!</source>
         <translation>Gegner fertig!</translation>
     </message>
+    <message>
+        <source>Done!</source>
+        <translation>Fertig!</translation>
+    </message>
+</context>
+<context>
+    <name>Speech</name>
+    <message>
+        <source>1 light left</source>
+        <translation>noch 1 Licht</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lights left</source>
+        <translation>
+            <numerusform>noch %n Licht</numerusform>
+            <numerusform>noch %n Lichter</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>You were faster.</source>
+        <translation>Du warst schneller.</translation>
+    </message>
+    <message>
+        <source>The opponent was faster.</source>
+        <translation>Dein Gegner war schneller.</translation>
+    </message>
+    <message>
+        <source>Same time.</source>
+        <translation>Gleiche Zeit.</translation>
+    </message>
+    <message>
+        <source>Your time %1, opponent&apos;s time %2. %3</source>
+        <translation>Deine Zeit %1, Zeit des Gegners %2. %3</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>Solving, %1</source>
+        <translation>Lösen, %1</translation>
+    </message>
+    <message>
+        <source>Connection Requested from %1</source>
+        <translation>Verbindungsanfrage von %1</translation>
+    </message>
+    <message>
+        <source>Game Over. %1</source>
+        <translation>Spiel vorbei. %1</translation>
+    </message>
+    <message>
+        <source>Scores: no games yet</source>
+        <translation>Ergebnisse: noch keine Spiele</translation>
+    </message>
+    <message>
+        <source>Scores: 1 game. Last game: %1</source>
+        <translation>Ergebnisse: 1 Spiel. Letztes Spiel: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Scores: %n games. Last game: %1</source>
+        <translation>
+            <numerusform>Ergebnisse: %n Spiel. Letztes Spiel: %1</numerusform>
+            <numerusform>Ergebnisse: %n Spiele. Letztes Spiel: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Pattern sent</source>
+        <translation>Muster gesendet</translation>
+    </message>
 </context>
 <context>
     <name>Statistics</name>

@@ -498,6 +498,75 @@ Clavier : Tab parcourt les boutons, le champ d&apos;hôte, les deux plateaux et 
         <source>They&apos;re Done!</source>
         <translation>L&apos;autre a fini&#xa0;!</translation>
     </message>
+    <message>
+        <source>Done!</source>
+        <translation>Fini !</translation>
+    </message>
+</context>
+<context>
+    <name>Speech</name>
+    <message>
+        <source>1 light left</source>
+        <translation>encore 1 lumière</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lights left</source>
+        <translation>
+            <numerusform>encore %n lumière</numerusform>
+            <numerusform>encore %n lumières</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>You were faster.</source>
+        <translation>Tu as été plus rapide.</translation>
+    </message>
+    <message>
+        <source>The opponent was faster.</source>
+        <translation>L&apos;adversaire a été plus rapide.</translation>
+    </message>
+    <message>
+        <source>Same time.</source>
+        <translation>Même temps.</translation>
+    </message>
+    <message>
+        <source>Your time %1, opponent&apos;s time %2. %3</source>
+        <translation>Ton temps %1, temps de l&apos;adversaire %2. %3</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>Solving, %1</source>
+        <translation>Résolution, %1</translation>
+    </message>
+    <message>
+        <source>Connection Requested from %1</source>
+        <translation>Demande de connexion de %1</translation>
+    </message>
+    <message>
+        <source>Game Over. %1</source>
+        <translation>Partie terminée. %1</translation>
+    </message>
+    <message>
+        <source>Scores: no games yet</source>
+        <translation>Scores : aucune partie pour l&apos;instant</translation>
+    </message>
+    <message>
+        <source>Scores: 1 game. Last game: %1</source>
+        <translation>Scores : 1 partie. Dernière partie : %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Scores: %n games. Last game: %1</source>
+        <translation>
+            <numerusform>Scores : %n partie. Dernière partie : %1</numerusform>
+            <numerusform>Scores : %n parties. Dernière partie : %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Pattern sent</source>
+        <translation>Motif envoyé</translation>
+    </message>
 </context>
 <context>
     <name>Statistics</name>

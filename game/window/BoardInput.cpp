@@ -106,6 +106,7 @@ void TGameBoard::FormMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y)
             LocShapes[CellIndex(*x, *y)]->SetBrushColor(LightColors[GetLocCell(*x, *y)]);
             ShowSolvability(IsSolvable());
             ShowFewestPresses();
+            AnnouncePatternPress(*x, *y);
         }
     }
 
@@ -115,6 +116,7 @@ void TGameBoard::FormMouseUp(TObject*, TMouseButton, TShiftState, int X, int Y)
         if (!x || !Match.CanSolve() || !y)
             return;
         PressSolveCell(*x, *y);
+        AnnounceSolvePress(*x, *y);
         if (Solve.NumLit() != 0)
             return;
         EndSolve();

@@ -153,6 +153,7 @@ void TGameBoard::ListenSockSessionAvailable(TObject*, std::uint16_t)
 void TGameBoard::ShowRequest()
 {
     StatusBar1->SetSimpleText(Translate("Status", "Connection Requested"));
+    AnnounceRequest();
     bAccept->SetEnabled(true);
     ForgetPeerMessages();
     bConnect->SetEnabled(false);

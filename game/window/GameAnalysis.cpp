@@ -63,10 +63,12 @@ void TGameBoard::BestSolutionClick(TObject*)
     for (int x = 0; x < BoardSize; ++x)
         for (int y = 0; y < BoardSize; ++y)
             AwayBoard->SetMark(x, y, solve->Best & CellBit(x, y) ? BestSolutionMark() : UnicodeString());
-    AwayBoard->SetAccessibleDescription(solve->Fewest == 1
-                                            ? Translate("Analysis", "The best solution is marked: 1 cell")
-                                            : Translate("Analysis", "The best solution is marked: %n cells", "",
-                                                        solve->Fewest));
+    const UnicodeString marked = solve->Fewest == 1
+                                     ? Translate("Analysis", "The best solution is marked: 1 cell")
+                                     : Translate("Analysis", "The best solution is marked: %n cells", "", solve->Fewest);
+    AwayBoard->SetAccessibleDescription(marked);
+    // The marks change no cell's name, so a screen reader is told of them.
+    Application->Announce(marked);
 }
 
 void TGameBoard::OfferAnalysis(bool offered)

@@ -231,6 +231,18 @@ private:
     UnicodeString PortNews;
     UnicodeString CoveredStatus;
 
+    // What a screen reader hears of the game besides its focus (Announcements.cpp): a press
+    // says the cell's new state (and, while solving, the lights left); each step of the
+    // match is said once, wherever the reader's focus is.
+    void AnnouncePatternPress(int x, int y);
+    void AnnounceSolvePress(int x, int y);
+    void AnnounceSolveStart();
+    void AnnounceRequest();
+    void AnnounceResult(std::int32_t loc, std::int32_t away);
+    void AnnounceScores();
+    // The running clock tells a screen reader its time at most once a second.
+    void TellClockRunning(bool running);
+
     // Tests look at the private state through this.
     friend struct BoardProbe;
 };

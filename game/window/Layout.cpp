@@ -1,4 +1,5 @@
 // The board window's resource: every control with its settings, in the resource's order.
+#include "CellWords.h"
 #include "GameBoard.h"
 #include "Geometry.h"
 
@@ -21,6 +22,8 @@ constexpr int ClockInterval = 100;
 // (a timer of interval 0 never fires).
 constexpr int SoonInterval = 1;
 
+} // namespace
+
 // What a screen reader says a cell shows: its light, or nothing yet on the hidden solve board.
 UnicodeString LightText(bool lit)
 {
@@ -31,6 +34,8 @@ UnicodeString SolveCellText(TSolveCell cell)
 {
     return cell == TSolveCell::Hidden ? Translate("Boards", "hidden") : LightText(cell == TSolveCell::Lit);
 }
+
+namespace {
 
 // An indicator is on while it shows the outcome, in its own colour instead of gray.
 UnicodeString IndicatorState(const TShape& indicator)

@@ -2,6 +2,7 @@
 #include "window/GameBoard.h"
 
 #include "classes/Translate.h"
+#include "forms/Application.h"
 
 #include "match/SolveTime.h"
 #include "net/Messages.h"
@@ -10,11 +11,13 @@ void TGameBoard::bStartSolveClick(TObject*)
 {
     Match.StartSolving();
     NumLitLabel->SetCaption("0");
+    TellClockRunning(true);
     Timer->SetEnabled(true);
     Solve.Show();
     ShowSolveCells(AllCells);
     SolveStart = Time();
     bStartSolve->SetEnabled(false);
+    AnnounceSolveStart();
 }
 
 void TGameBoard::bPlayAgainClick(TObject*)
@@ -25,6 +28,7 @@ void TGameBoard::bPlayAgainClick(TObject*)
         return;
     }
     AwayStatusLabel->SetCaption(Translate("Opponent", "Waiting for Opponent"));
+    Application->Announce(Translate("Opponent", "Waiting for Opponent"));
 }
 
 void TGameBoard::ResetGame()
@@ -44,7 +48,9 @@ void TGameBoard::ResetGame()
     LocTimeLabel->SetCaption("");
     bPlayAgain->SetEnabled(false);
     AwayStatusLabel->SetCaption(Translate("Opponent", "New Game Started"));
+    Application->Announce(Translate("Opponent", "New Game Started"));
     Timer->SetEnabled(false);
+    TellClockRunning(false);
     if (nextPuzzle)
         PuzzleReceived(*nextPuzzle);
 }

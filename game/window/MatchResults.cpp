@@ -2,6 +2,7 @@
 #include "window/GameBoard.h"
 
 #include "classes/Translate.h"
+#include "forms/Application.h"
 
 #include "match/SolveTime.h"
 #include "net/Messages.h"
@@ -16,12 +17,14 @@ void TGameBoard::TimerTimer(TObject*)
 void TGameBoard::EndSolve()
 {
     NumLitLabel->SetCaption(Translate("Solve", "Done!  Sending..."));
+    Application->Announce(Translate("Solve", "Done!"));
     SolveEnd = Time();
     const std::int32_t h = Hundredths(Elapsed(SolveStart, SolveEnd));
     InPlaySock->SendStr(FinishMessage(h));
     const bool gameEnded = Match.EndSolve();
     Timer->SetEnabled(false);
     LocTimeLabel->SetCaption(FinalTimeText(h));
+    TellClockRunning(false);
     if (gameEnded)
         FinishGame();
 }
@@ -43,4 +46,5 @@ void TGameBoard::FinishGame()
     NumLitLabel->SetCaption("");
     AwayStatusLabel->SetCaption(Translate("Opponent", "Game Over"));
     OfferAnalysis(true);
+    AnnounceResult(h, a);
 }

@@ -20,6 +20,7 @@ void TGameBoard::bSendClick(TObject*)
     const String pattern = EncodePattern(LocPattern);
     InPlaySock->SendStr(pattern);
     bSend->SetEnabled(false);
+    Application->Announce(Translate("Speech", "Pattern sent"));
     if (Match.SendPattern())
         bStartSolve->SetEnabled(true);
 }
@@ -87,6 +88,7 @@ void TGameBoard::FinishReceived(const String& time)
     if (step == TFinishStep::Ignore)
         return;
     NumLitLabel->SetCaption(Translate("Solve", "They're Done!"));
+    Application->Announce(Translate("Solve", "They're Done!"));
     AwayTime = time;
     if (step == TFinishStep::Record)
         FinishGame();
@@ -98,6 +100,7 @@ void TGameBoard::ReplayReceived()
     if (step == TReplayStep::Ignore)
         return;
     AwayStatusLabel->SetCaption(Translate("Opponent", "Wanna Play Again?"));
+    Application->Announce(Translate("Opponent", "Wanna Play Again?"));
     if (step == TReplayStep::Reset)
         ResetGame();
 }
@@ -108,6 +111,7 @@ void TGameBoard::PuzzleReceived(const TCells& puzzle)
         return;
     Solve.Load(puzzle);
     AwayStatusLabel->SetCaption(Translate("Opponent", "Opponent Ready!"));
+    Application->Announce(Translate("Opponent", "Opponent Ready!"));
     if (Match.PatternSent)
         bStartSolve->SetEnabled(true);
 }

@@ -78,6 +78,7 @@ void TGameBoard::bScoresClick(TObject*)
         bScores->SetAccessibleName(Translate("Window", "Hide scores"));
         UpDownScores->SetVisible(true);
         ShowScores();
+        AnnounceScores();
     } else {
         ScoresShown = false;
         ScoreBox->SetVisible(false);

@@ -1,11 +1,20 @@
-// The accessibility factory, the interface Qt keeps for each of our widgets, and the
-// interfaces' shared rules: children, and the name of a control that shows a text.
+// The accessibility factory, the interface Qt keeps for each of our widgets, the interfaces'
+// shared rules (children, the name of a control that shows a text), and the notices of change:
+// names held back to an interval, and texts said wherever the focus is.
 #include "Accessible.h"
 
 #include "classes/Translate.h"
 #include "classes/UnicodeQt.h"
 
+#include <QAccessibleObject>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include <deque>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -80,6 +89,136 @@ void Notify(QWidget* widget, QAccessible::Event type)
     QAccessibleEvent event(widget, type);
     QAccessible::updateAccessibility(&event);
 }
+
+// The widget's property that leads to the throttle of its name changes, if it has one.
+constexpr const char* ThrottleProperty = "lumaduelNameThrottle";
+
+// Holds a widget's name changes back to one an interval: the first of a quiet spell is told
+// at once, and the last one held is told when the interval ends, so the reader never keeps a
+// stale name; without an interval, each change is told at once. Either way a name the reader
+// was told last is not told again. A child of the widget, so it goes with it.
+class TNameThrottle : public QObject {
+public:
+    TNameThrottle(QWidget* widget, int interval) : QObject(widget), widget(widget)
+    {
+        timer.setInterval(interval);
+        connect(&timer, &QTimer::timeout, this, [this] { IntervalOver(); });
+    }
+
+    // An interval that ends tells the change it holds at once.
+    void SetInterval(int interval)
+    {
+        if (interval > 0) {
+            timer.setInterval(interval);
+            return;
+        }
+        timer.stop();
+        if (std::exchange(held, false))
+            Tell();
+        timer.setInterval(0);
+    }
+
+    void Changed()
+    {
+        if (timer.interval() <= 0) {
+            Tell();
+            return;
+        }
+        if (timer.isActive()) {
+            held = true;
+            return;
+        }
+        Tell();
+        timer.start();
+    }
+
+private:
+    void IntervalOver()
+    {
+        if (!held) {
+            timer.stop();
+            return;
+        }
+        held = false;
+        Tell();
+    }
+
+    void Tell()
+    {
+        const QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        const QString name = face ? face->text(QAccessible::Name) : QString();
+        if (told && name == *told)
+            return;
+        told = name;
+        Notify(widget, QAccessible::NameChanged);
+    }
+
+    QWidget* widget;
+    QTimer timer;
+    bool held = false;
+    std::optional<QString> told;
+};
+
+TNameThrottle* ThrottleOf(const QWidget* widget)
+{
+    return static_cast<TNameThrottle*>(widget->property(ThrottleProperty).value<void*>());
+}
+
+// A notice as a screen reader finds it: an object of the role whose showing it says, outside
+// the window's tree (it is no part of the layout), that keeps the text it was made with, so a
+// reader that asks for it late still hears this notice and not a newer one.
+class TNoticeAccessible : public QAccessibleObject {
+public:
+    TNoticeAccessible(QObject* notice, QString said) : QAccessibleObject(notice), said(std::move(said)) {}
+
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(qApp); }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? said : QString(); }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    QString said;
+};
+
+// Readers ask for a notice's text after they hear that it showed; the newest few stay for them.
+constexpr std::size_t KeptNotices = 8;
+
+class TAnnouncer {
+public:
+    void Add(const QString& text)
+    {
+        if (text.isEmpty())
+            return;
+        if (pending.isEmpty())
+            QTimer::singleShot(0, qApp, [this] { Say(); });
+        else if (!pending.endsWith('.') && !pending.endsWith('!') && !pending.endsWith('?'))
+            pending += '.';
+        pending += pending.isEmpty() ? text : ' ' + text;
+    }
+
+private:
+    void Say()
+    {
+        // The notice object is Qt's to keep in the application's tree; the interface is Qt's
+        // once registered, and goes when the object does.
+        auto* notice = new QObject(qApp);
+        auto* face = new TNoticeAccessible(notice, std::exchange(pending, QString()));
+        QAccessible::registerAccessibleInterface(face);
+        notices.emplace_back(notice);
+        if (notices.size() > KeptNotices) {
+            delete notices.front();
+            notices.pop_front();
+        }
+        QAccessibleEvent event(face, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&event);
+    }
+
+    QString pending;
+    std::deque<QPointer<QObject>> notices;
+};
 
 } // namespace
 
@@ -157,7 +296,19 @@ void LinkAccessible(QWidget* widget, TControlAccessible* face)
 
 void NotifyAccessibleName(QWidget* widget)
 {
-    Notify(widget, QAccessible::NameChanged);
+    if (TNameThrottle* throttle = ThrottleOf(widget))
+        throttle->Changed();
+    else
+        Notify(widget, QAccessible::NameChanged);
+}
+
+void SetAccessibleNameInterval(QWidget* widget, int milliseconds)
+{
+    if (TNameThrottle* throttle = ThrottleOf(widget))
+        throttle->SetInterval(milliseconds);
+    else
+        widget->setProperty(ThrottleProperty,
+                            QVariant::fromValue(static_cast<void*>(new TNameThrottle(widget, milliseconds))));
 }
 
 void NotifyAccessibleValue(QWidget* widget, int value)
@@ -174,4 +325,10 @@ void NotifyAccessibleFocus(QWidget* widget)
 void NotifyAccessibleDescription(QWidget* widget)
 {
     Notify(widget, QAccessible::DescriptionChanged);
+}
+
+void AnnounceAccessible(const QString& text)
+{
+    static TAnnouncer announcer;
+    announcer.Add(text);
 }

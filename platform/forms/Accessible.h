@@ -47,11 +47,23 @@ void InstallAccessibleFactory();
 // what a plain widget does. The face stays the caller's.
 void LinkAccessible(QWidget* widget, TControlAccessible* face);
 
-// The text or state a control shows has changed, and with it its accessible name.
+// The text or state a control shows has changed, and with it its accessible name; with an
+// interval set for the widget, a screen reader hears of it at most once in each interval.
 void NotifyAccessibleName(QWidget* widget);
+// A control whose text changes faster than anyone listens (a running clock): its changes
+// reach a screen reader at most once in milliseconds, the first at once and the last one
+// always, when the interval it falls in is over. Zero tells a change held back at once, and
+// each change at once from then on. Once set, a name the reader was told last is not told
+// again.
+void SetAccessibleNameInterval(QWidget* widget, int milliseconds);
 // A control with a value (the up-down's position) has a new one.
 void NotifyAccessibleValue(QWidget* widget, int value);
 // The keyboard focus is now on widget, or on the part of a grid it stands for.
 void NotifyAccessibleFocus(QWidget* widget);
 // What a control or a grid's cell says beside its name has changed.
 void NotifyAccessibleDescription(QWidget* widget);
+
+// Says text to a screen reader wherever its focus is: a notice of what happened that no
+// focused control tells, such as a message from the peer. Texts given while one event is
+// handled are said together, once that handler has returned.
+void AnnounceAccessible(const QString& text);

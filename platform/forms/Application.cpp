@@ -106,6 +106,11 @@ void TApplication::EnsureGui()
         QGuiApplication::setDesktopFileName(QString::fromStdString(desktopFileName));
 }
 
+void TApplication::Announce(const UnicodeString& text)
+{
+    AnnounceAccessible(ToQString(text));
+}
+
 void TApplication::ShowWindowIcon()
 {
     if (iconShown || iconSvg.empty())

@@ -47,6 +47,11 @@ public:
     // Makes sure the Qt application exists; a program that shows nothing never needs one.
     void EnsureGui();
 
+    // Tells a screen reader what just happened, wherever its focus is, for news that no
+    // focused control tells (the peer's moves, the end of a game). Texts given while one
+    // event is handled are said together, once the handler has returned.
+    void Announce(const UnicodeString& text);
+
 protected:
     // A message box is a modal Qt message box, unless a sink is set: the error box with the
     // error icon, the plain one without.

@@ -79,8 +79,16 @@ protected:
     {
         QWidget::focusInEvent(event);
         update();
-        if (const TShape* cell = grid->Cell(grid->cursorX, grid->cursorY))
-            NotifyAccessibleFocus(cell->Widget());
+        // Qt tells of the grid's own focus once this handler has returned; the cursor's cell
+        // is told after that, or a reader would take the table around it as the last focus
+        // and never say the cell.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (const TShape* cell = grid->Cell(grid->cursorX, grid->cursorY); cell && hasFocus())
+                    NotifyAccessibleFocus(cell->Widget());
+            },
+            Qt::QueuedConnection);
     }
 
     void focusOutEvent(QFocusEvent* event) override

@@ -58,6 +58,11 @@ void TControl::SetAccessibleDescription(const UnicodeString& text)
     widget->setAccessibleDescription(ToQString(text));
 }
 
+void TControl::SetAccessibleInterval(int milliseconds)
+{
+    SetAccessibleNameInterval(widget, milliseconds);
+}
+
 void TControl::SetTabOrderAfter(TControl* previous)
 {
     QWidget::setTabOrder(previous->widget, widget);

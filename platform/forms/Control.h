@@ -41,6 +41,11 @@ public:
     virtual void SetAccessibleName(const UnicodeString& name);
     // What a screen reader adds after the name, such as a verdict shown only by a colour.
     void SetAccessibleDescription(const UnicodeString& text);
+    // A screen reader hears of changes to what the control shows at most once in this many
+    // milliseconds, the last change always: for a text that changes faster than anyone
+    // listens, such as a running clock. Zero, as at first, tells each change at once (and
+    // one held back, then); once set, the reader is never told the same text twice in a row.
+    void SetAccessibleInterval(int milliseconds);
     // Takes the keyboard focus right after previous when Tab is pressed.
     void SetTabOrderAfter(TControl* previous);
 

@@ -537,6 +537,14 @@ public:
     // Asks the board to close, as a window manager's close button does.
     bool CloseBoard() const { return AskToClose(x.Environment().value("DISPLAY"), board.Id); }
 
+    // Gives the board the keyboard focus, as a window manager does for the window one picks;
+    // with none running, the board has it only once it is given.
+    bool Focus() const
+    {
+        const Outcome focused = x.Xdotool({"windowfocus", "--sync", Id()});
+        return focused.Ended && focused.ExitCode == 0;
+    }
+
     // Presses Return in a window of this copy, such as a message box.
     void PressReturnIn(const TopLevel& window)
     {
