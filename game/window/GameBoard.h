@@ -16,6 +16,7 @@
 #include "puzzle/SolveBoard.h"
 #include "records/HistoryFile.h"
 #include "records/Results.h"
+#include "sockets/HandOff.h"
 #include "sockets/WSocket.h"
 
 #include <cstdint>
@@ -97,6 +98,14 @@ public:
     void HowToPlayClick(TObject* Sender);
     void AboutClick(TObject* Sender);
 
+    // The external host:port a router maps to this copy's port; empty when none stands.
+    String MappedHostPort;
+
+    // Invitations (Invitations.cpp). Takes the links that later starts of this user's LumaDuel
+    // hand to the copy that runs, at path, unless another copy takes them there already.
+    void ServeInvitations(const String& path);
+    void CopyInvitationClick(TObject* Sender);
+
 private:
     // The window's resource: creates every component with its settings and binds the
     // handlers, the sockets, the clock and the finder first, then the window's controls.
@@ -151,6 +160,11 @@ private:
     void StartFinding();
     String StatusBarHint();
     void ForgetPeerMessages();
+
+    // Invitations (Invitations.cpp): a link handed over by a later start, and the answer to it.
+    String InvitationReceived(const String& link);
+    // Made by ServeInvitations; a board that serves none has none.
+    THandOffServer* Invitations = nullptr;
 
     // The game: its phase and flags, and the puzzle on the bottom board.
     TMatch Match;

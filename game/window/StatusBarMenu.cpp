@@ -1,4 +1,4 @@
-// The status bar's menu and its items: how to play, and what the program is.
+// The status bar's menu and its items: how to play, what the program is, and an invitation.
 #include "GameBoard.h"
 
 #include "forms/Application.h"
@@ -49,6 +49,7 @@ void TGameBoard::CreateStatusBarMenu()
     StatusBarMenu = new TPopupMenu(this);
     StatusBarMenu->Add("How to Play", "F1", [this](TObject* sender) { HowToPlayClick(sender); });
     StatusBarMenu->Add("About LumaDuel", "", [this](TObject* sender) { AboutClick(sender); });
+    StatusBarMenu->Add("Copy Invitation", "", [this](TObject* sender) { CopyInvitationClick(sender); });
     StatusBarMenu->AttachTo(StatusBar1);
 }
 

@@ -1,11 +1,14 @@
 // LumaDuel's entry routine: the command line, the application object, the board window and
 // the message loop.
 #include "forms/Application.h"
+#include "classes/AddressText.h"
 #include "classes/CommandLine.h"
 #include "net/FoundCopies.h"
+#include "net/Invitation.h"
 #include "net/Ports.h"
 #include "partner/Strategy.h"
 #include "records/HistoryFile.h"
+#include "sockets/HandOff.h"
 #include "sockets/WSocket.h"
 #include "window/GameBoard.h"
 #include "window/Identity.h"
@@ -35,7 +38,10 @@ TCommandLine ReadCommandLine(int argc, char** argv)
                  LevelName(DefaultLevel) + ") is how many presses its puzzles need.",
              ""},
         },
-        {{"host", "Connect to HOST at once, on PORT or else the listening port, as Connect does.",
+        {{"host",
+          "Connect to HOST at once, on PORT or else the listening port, as Connect does. An invitation's "
+          "lumaduel://HOST:PORT link does the same; when this user's LumaDuel runs already, the link goes to "
+          "that copy instead.",
           "[HOST[:PORT]]"}});
 }
 
@@ -56,6 +62,29 @@ void PlaceHistory(const TCommandLine& commandLine)
     HistoryFileName = path.c_str();
 }
 
+// Where this user's copies hand links to the one that runs.
+String InvitationsPath()
+{
+    return HandOffPath("lumaduel");
+}
+
+// Gives the link to this user's copy that runs already, if one does, and says what that copy
+// makes of it; false when no copy took it.
+bool HandedToRunningCopy(const String& link, const String& host)
+{
+    const String path = InvitationsPath();
+    if (path.empty())
+        return false;
+    const std::optional<String> answer = HandOff(path, TrimmedHost(link));
+    if (answer == InvitationTaken)
+        std::printf("LumaDuel runs already: it connects to %s.\n", host.c_str());
+    else if (answer == InvitationSetAside)
+        std::printf("LumaDuel runs already and is in a game: it does not connect to %s now.\n", host.c_str());
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,6 +98,21 @@ int main(int argc, char** argv)
     if (!IsPortNumber(GamePort)) {
         std::fprintf(stderr, "lumaduel: --port takes a number from 1 to 65535, not '%s'\n", GamePort.c_str());
         return EXIT_FAILURE;
+    }
+
+    // The host to connect to at once: as given, or what a link names. Only a link goes to a copy
+    // that runs already; a host or nothing starts a copy of its own, as it always has.
+    String host = commandLine.Arguments.empty() ? "" : commandLine.Arguments.front();
+    if (IsInvitationLink(host)) {
+        const TInvitationReading invitation = ReadInvitationLink(host);
+        if (!invitation.Error.empty()) {
+            std::fprintf(stderr, "lumaduel: '%s' is no invitation link: %s\n", TrimmedHost(host).c_str(),
+                         invitation.Error.c_str());
+            return EXIT_FAILURE;
+        }
+        if (commandLine.Values.at("practice").empty() && HandedToRunningCopy(host, invitation.HostText))
+            return 0;
+        host = invitation.HostText;
     }
 
     RaiseOpenFileLimit();
@@ -89,12 +133,14 @@ int main(int argc, char** argv)
         Application->SetDesktopIdentity(DesktopFileName, IconSvg);
         PlaceHistory(commandLine);
         Application->CreateForm(GameBoard);
+        if (const String path = InvitationsPath(); !path.empty())
+            GameBoard->ServeInvitations(path);
         // The practice partner's address, or a host on the command line, is typed into the
         // host box and Connect is pressed, as a player would.
         if (partner.Process) {
             GameBoard->ConnectToPracticePartner(partner.Address);
         } else if (!commandLine.Arguments.empty()) {
-            GameBoard->eHost->SetText(commandLine.Arguments.front());
+            GameBoard->eHost->SetText(host);
             GameBoard->bConnect->Click();
         }
         Application->Run();

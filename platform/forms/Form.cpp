@@ -225,6 +225,13 @@ void TForm::Show()
     Widget()->show();
 }
 
+void TForm::BringToFront()
+{
+    Widget()->setWindowState(Widget()->windowState() & ~Qt::WindowMinimized);
+    Widget()->raise();
+    Widget()->activateWindow();
+}
+
 void TForm::SetMinClientSize(int width, int height)
 {
     Widget()->setMinimumSize(width, height);

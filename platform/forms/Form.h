@@ -36,6 +36,9 @@ public:
     void SetClientHeight(int value);
 
     void Show();
+    // Shows the window above the others, restored if it was minimized, and asks for the keyboard;
+    // a window manager that guards the focus may only mark the window as wanting attention.
+    void BringToFront();
 
     // The window cannot be made smaller than this client size.
     void SetMinClientSize(int width, int height);

@@ -170,11 +170,12 @@ void HelpTest::menuOpensAndShowsItsBoxes()
     QMenu* menu = OpenMenu();
     QVERIFY(menu);
     QVERIFY(Board().StatusBarMenu->IsOpen());
-    QCOMPARE(Board().StatusBarMenu->Count(), 2);
-    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(Board().StatusBarMenu->Count(), 3);
+    QCOMPARE(menu->actions().size(), 3);
     QCOMPARE(menu->actions().at(0)->text(), "How to Play");
     QCOMPARE(menu->actions().at(0)->shortcut(), QKeySequence(Qt::Key_F1));
     QCOMPARE(menu->actions().at(1)->text(), "About LumaDuel");
+    QCOMPARE(menu->actions().at(2)->text(), "Copy Invitation");
     QVERIFY(harness->messages.empty());
 
     if (choice == Choice::AboutByMouse) {
