@@ -42,7 +42,8 @@ String TGameBoard::InvitationReceived(const String& link)
         return InvitationRefused;
     BringToFront();
     if (!bConnect->Enabled() || InPlaySock->State() != TSocketState::wsClosed) {
-        StatusBar1->SetSimpleText("Not connecting to " + invitation.HostText + " from the link: a game is under way");
+        StatusBar1->SetSimpleText("Not connecting to " + invitation.HostText +
+                                  " from the link while a game or a request is under way");
         return InvitationSetAside;
     }
     eHost->SetText(invitation.HostText);

@@ -79,7 +79,8 @@ bool HandedToRunningCopy(const String& link, const String& host)
     if (answer == InvitationTaken)
         std::printf("LumaDuel runs already: it connects to %s.\n", host.c_str());
     else if (answer == InvitationSetAside)
-        std::printf("LumaDuel runs already and is in a game: it does not connect to %s now.\n", host.c_str());
+        std::printf("LumaDuel runs already, with a game or a request under way: it does not connect to %s now.\n",
+                    host.c_str());
     else
         return false;
     return true;
