@@ -59,8 +59,9 @@ private:
     static std::optional<String> HandOver(const QString& path, const String& request, int timeoutMs = 10000)
     {
         auto answer = std::async(std::launch::async, [&] { return HandOff(path.toStdString(), request, timeoutMs); });
-        (void)QTest::qWaitFor([&] { return answer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; },
-                        timeoutMs + 5000);
+        (void)QTest::qWaitFor(
+            [&] { return answer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; },
+            timeoutMs + 5000);
         return answer.get();
     }
 };
@@ -130,8 +131,8 @@ void HandOffTest::serverAnswersTheRequest()
     };
     QCOMPARE(server.Listen(path.toStdString()), serves);
     // Only the user may reach the socket.
-    QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
-             QFile::Permissions());
+    const QFile::Permissions others = QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup;
+    QCOMPARE(QFileInfo(path).permissions() & others, QFile::Permissions());
 
     const std::optional<String> answer = HandOver(path, "lumaduel://example.org:4019");
     QVERIFY(answer);
