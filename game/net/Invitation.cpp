@@ -50,6 +50,10 @@ TInvitationReading ReadInvitationLink(const String& link)
     const String text = TrimmedHost(link);
     if (!Lowered(text).starts_with(SchemeStart))
         return Refused("it does not start with lumaduel://");
+    // A link is written in visible ASCII alone; a blank, a control character or a NUL byte
+    // inside would be cut or misread by whatever reads the host next.
+    if (!std::all_of(text.begin(), text.end(), [](unsigned char c) { return c > ' ' && c < 0x7F; }))
+        return Refused("it holds a blank or a character that no link has");
     String authority = text.substr(std::char_traits<char>::length(SchemeStart));
     if (const auto end = authority.find_first_of("/?#"); end != String::npos) {
         if (authority.substr(end) != "/")

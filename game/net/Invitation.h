@@ -20,7 +20,8 @@ struct TInvitationReading {
 // or none. The scheme is read in any case and blanks around the link are dropped; a link-local
 // address names its link after "%25", the escaped '%' (a bare '%' is taken too). HOST is an
 // IPv4 address or a host name, letters, digits, '-', '.' and '_'; an IPv6 address goes in
-// brackets. A link with anything more (a user, a path, a query) is refused, and says why.
+// brackets. A link with anything more (a user, a path, a query), or with a blank or a character
+// outside visible ASCII inside it, is refused, and says why.
 TInvitationReading ReadInvitationLink(const String& link);
 
 // The link to a copy on host (an address or a name) and port, which ReadInvitationLink reads back.

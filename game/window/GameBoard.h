@@ -16,7 +16,6 @@
 #include "puzzle/SolveBoard.h"
 #include "records/HistoryFile.h"
 #include "records/Results.h"
-#include "sockets/HandOff.h"
 #include "sockets/WSocket.h"
 
 #include <cstdint>
@@ -102,7 +101,8 @@ public:
     String MappedHostPort;
 
     // Invitations (Invitations.cpp). Takes the links that later starts of this user's LumaDuel
-    // hand to the copy that runs, at path, unless another copy takes them there already.
+    // hand to the copy that runs, at path, unless another copy takes them there already; the
+    // board owns what hears them.
     void ServeInvitations(const String& path);
     void CopyInvitationClick(TObject* Sender);
 
@@ -163,8 +163,6 @@ private:
 
     // Invitations (Invitations.cpp): a link handed over by a later start, and the answer to it.
     String InvitationReceived(const String& link);
-    // Made by ServeInvitations; a board that serves none has none.
-    THandOffServer* Invitations = nullptr;
 
     // The game: its phase and flags, and the puzzle on the bottom board.
     TMatch Match;

@@ -5,13 +5,14 @@
 #include "forms/Clipboard.h"
 #include "net/Invitation.h"
 #include "net/Ports.h"
+#include "sockets/HandOff.h"
 #include "sockets/LocalAddresses.h"
 
 void TGameBoard::ServeInvitations(const String& path)
 {
-    Invitations = new THandOffServer(this);
-    Invitations->OnRequest = [this](TObject*, const String& link) { return InvitationReceived(link); };
-    Invitations->Listen(path);
+    auto* invitations = new THandOffServer(this);
+    invitations->OnRequest = [this](TObject*, const String& link) { return InvitationReceived(link); };
+    invitations->Listen(path);
 }
 
 // Where the other player reaches this copy: the router's mapping while one stands, else the

@@ -6,9 +6,11 @@
 
 namespace {
 
+// The 8-bit text of a row, NUL bytes kept.
 String Latin1(const QString& text)
 {
-    return text.toStdString();
+    const QByteArray bytes = text.toLatin1();
+    return String(bytes.constData(), std::size_t(bytes.size()));
 }
 
 QString Text(const String& text)
@@ -100,7 +102,15 @@ void InvitationTest::readsLinks_data()
     QTest::newRow("junk after the brackets") << "lumaduel://[::1]4019" << "" << "" << ""
                                              << "what follows its address is not a colon and a port";
     QTest::newRow("blank inside") << "lumaduel://exam ple.org:4019" << "" << "" << ""
-                                  << "its host is neither a host name nor an address";
+                                  << "it holds a blank or a character that no link has";
+    QTest::newRow("line end inside") << "lumaduel://example.org\n:4019" << "" << "" << ""
+                                     << "it holds a blank or a character that no link has";
+    QTest::newRow("NUL byte after an IPv6 address") << QString::fromLatin1("lumaduel://[::1\0x%eth0]:4019", 28)
+                                                    << "" << "" << "" << "it holds a blank or a character that no link has";
+    QTest::newRow("character outside ASCII") << QString::fromLatin1("lumaduel://caf\xe9.example:4019") << "" << ""
+                                             << "" << "it holds a blank or a character that no link has";
+    QTest::newRow("other character in a name") << "lumaduel://exa<mple>.org" << "" << "" << ""
+                                               << "its host is neither a host name nor an address";
     QTest::newRow("escaped character in a name") << "lumaduel://exa%6Dple.org" << "" << "" << ""
                                                  << "its host is neither a host name nor an address";
 }
