@@ -219,21 +219,26 @@ private slots:
         QVERIFY(b.Launch());
         b.MoveTo({a.Geometry().right() + 20, a.Geometry().top()});
         const QByteArray bHost = "127.0.0.1:" + QByteArray::number(b.Port());
-        // The window that has the keyboard, and each copy's board.
-        const auto focused = [&] { return x->Xdotool({"getwindowfocus"}).Out.trimmed().toULongLong(); };
+        // Each copy's board, and whether one lies above the other: the root's children, as
+        // xwininfo lists them, go from the top of the stack down.
         const auto boardOf = [&](LumaDuel& copy) {
             for (const TopLevel& window : VisibleWindows(*x, copy.Pid()))
                 if (window.Geometry.size() == Layout::ClientSize)
                     return window.Id;
             return quint64(0);
         };
-        b.TypeHost("x");
-        QTRY_COMPARE_WITH_TIMEOUT(focused(), boardOf(b), Patience);
+        const auto above = [&](quint64 upper, quint64 lower) {
+            const QByteArray stack = Run("xwininfo", {"-root", "-children"}, x->Environment()).Out;
+            const auto at = [&](quint64 id) { return stack.indexOf(" 0x" + QByteArray::number(id, 16) + " "); };
+            return at(upper) >= 0 && at(lower) >= 0 && at(upper) < at(lower);
+        };
+        // B, shown last, lies above A.
+        QVERIFY(above(boardOf(b), boardOf(a)));
 
         QCOMPARE(HandOver(a.RuntimeDir(), "lumaduel://" + bHost),
                  "LumaDuel runs already: it connects to " + bHost + ".\n");
         // The invited copy comes to the front, to be seen.
-        QTRY_COMPARE_WITH_TIMEOUT(focused(), boardOf(a), Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(above(boardOf(a), boardOf(b)), Patience);
         QCOMPARE(a.History(), "1\r\n0\r\n0\r\n" + bHost + "\r\n");
         AWAIT([&](const QImage& s) { return b.ButtonIs(s, Layout::bAccept, true, "B's Accept"); });
         b.Click(Layout::bAccept);
