@@ -24,13 +24,14 @@ BUILD_PACKAGES+=(libminiupnpc-dev libnatpmp-dev)
 PLAY_PACKAGES=(libcap2-bin)
 # What building the Debian package needs besides: dpkg-shlibdeps, and file to find the programs.
 PACKAGE_PACKAGES=(dpkg-dev file)
-# What the tests need besides: an X server, X input, screenshots, and Xlib to close a window;
+# What the tests need besides: an X server, X input, screenshots, the X clipboard, and Xlib to
+# close a window;
 # a Wayland compositor that runs headless and Qt's Wayland plugin; for the packages, what checks
 # the desktop entry, the metainfo and the whole package and grants the port, and sudo for
 # tools/play.sh to grant it with; a session bus with the accessibility bus and Python's AT-SPI
 # bindings to read what a screen reader does; for two machines in network namespaces their
 # links, message buses and Avahi daemons, and the packet filter that cuts such a link.
-TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils libx11-dev weston qt6-wayland
+TEST_PACKAGES=(xvfb xauth xdotool imagemagick xclip x11-utils libx11-dev weston qt6-wayland
                "${PACKAGE_PACKAGES[@]}" desktop-file-utils appstream lintian libcap2-bin util-linux sudo
                dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 iproute2 dbus avahi-daemon nftables)
 # For a home router in network namespaces: its UPnP IGD and NAT-PMP daemon on nftables, and the

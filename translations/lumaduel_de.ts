@@ -135,10 +135,6 @@ Qts Standardoptionen (-platform, -display, -style, -reverse und die übrigen) wi
         <translation>Allein gegen einen Übungspartner auf der Loopback-Schnittstelle spielen; LEVEL (%1, sonst %2) bestimmt, wie viele Züge seine Rätsel brauchen.</translation>
     </message>
     <message>
-        <source>Connect to HOST at once, on PORT or else the listening port, as Connect does.</source>
-        <translation>Sofort mit HOST verbinden, auf PORT oder sonst dem eigenen Port, wie Verbinden es tut.</translation>
-    </message>
-    <message>
         <source>lumaduel: --port takes a number from 1 to 65535, not &apos;%1&apos;
 </source>
         <translation>lumaduel: --port nimmt eine Zahl von 1 bis 65535, nicht &apos;%1&apos;
@@ -163,6 +159,28 @@ Try &apos;%1 --help&apos; for more information.
     <message>
         <source>Ask the router, through UPnP IGD or NAT-PMP, to let players on the internet reach this copy&apos;s port, for this run, as the status bar&apos;s menu item &quot;Let Players on the Internet Connect&quot; does.</source>
         <translation>Den Router über UPnP IGD oder NAT-PMP bitten, Spieler aus dem Internet den Port dieser Kopie erreichen zu lassen, für diesen Lauf, wie es der Menüpunkt „Spieler aus dem Internet zulassen“ der Statuszeile tut.</translation>
+    </message>
+    <message>
+        <source>Connect to HOST at once, on PORT or else the listening port, as Connect does. An invitation&apos;s lumaduel://HOST:PORT link does the same; when this user&apos;s LumaDuel runs already, the link goes to that copy instead.</source>
+        <translation>Sofort mit HOST verbinden, auf PORT oder sonst dem eigenen Port, wie Verbinden es tut. Der Link lumaduel://HOST:PORT einer Einladung tut dasselbe; läuft LumaDuel bei diesem Benutzer schon, geht der Link stattdessen an diese Kopie.</translation>
+    </message>
+    <message>
+        <source>LumaDuel runs already: it connects to %1.
+</source>
+        <translation>LumaDuel läuft schon: Es verbindet sich mit %1.
+</translation>
+    </message>
+    <message>
+        <source>LumaDuel runs already, with a game or a request under way: it does not connect to %1 now.
+</source>
+        <translation>LumaDuel läuft schon, mit einem Spiel oder einer Anfrage im Gang: Es verbindet sich jetzt nicht mit %1.
+</translation>
+    </message>
+    <message>
+        <source>lumaduel: &apos;%1&apos; is no invitation link: %2
+</source>
+        <translation>lumaduel: &apos;%1&apos; ist kein Einladungslink: %2
+</translation>
     </message>
 </context>
 <context>
@@ -278,6 +296,7 @@ Two players each draw a puzzle for the other; the faster solver wins.
 4. When both have finished, both times are shown and the game is recorded. Play Again starts another game once both players have asked for one. &gt;&gt;&gt; shows the scores.
 5. Statistics (Ctrl+I, the status bar&apos;s menu, or a double click on the scores) shows your wins, times and streaks and the opponent&apos;s, and a chart of both times over the games.
 6. After a game, Game Analysis in the status bar&apos;s menu compares your presses with the fewest that solve the puzzle, and Show the Best Solution marks those on the bottom board.
+7. Over the internet: Let Players on the Internet Connect in the status bar&apos;s menu asks the router to open the game&apos;s port, and Copy Invitation puts a link for the other player on the clipboard.
 
 Keyboard: Tab goes through the buttons, the host box, the two boards and &gt;&gt;&gt;. On a board the arrow keys move the cursor (Home and End go to the ends of the row) and Space or Return presses the cell. Return in the host box presses Connect. Alt+C Connect, Alt+S Send, Alt+A Accept, Alt+T Start Solving, Alt+P Play Again; F1 this help; Shift+F10 or the Menu key opens the status bar&apos;s menu (a right click on the status bar does too); Ctrl+Q closes the window.</source>
         <translation>So spielst du LumaDuel
@@ -290,8 +309,56 @@ Zwei Spieler zeichnen einander je ein Rätsel; wer schneller löst, gewinnt.
 4. Wenn beide fertig sind, werden beide Zeiten gezeigt und das Spiel wird festgehalten. Revanche startet ein weiteres Spiel, sobald beide Spieler darum gebeten haben. &gt;&gt;&gt; zeigt die Ergebnisse.
 5. Statistik (Strg+I, das Menü der Statuszeile oder ein Doppelklick auf die Ergebnisse) zeigt deine Siege, Zeiten und Serien und die deines Gegners, und ein Diagramm beider Zeiten über die Spiele.
 6. Nach einem Spiel vergleicht Spielanalyse im Menü der Statuszeile deine Züge mit den wenigsten, die das Rätsel lösen, und Beste Lösung zeigen markiert diese auf dem unteren Spielfeld.
+7. Über das Internet: Spieler aus dem Internet zulassen im Menü der Statuszeile bittet den Router, den Port des Spiels zu öffnen, und Einladung kopieren legt einen Link für den anderen Spieler in die Zwischenablage.
 
 Tastatur: Tab geht durch die Knöpfe, das Rechnerfeld, die beiden Spielfelder und &gt;&gt;&gt;. Auf einem Spielfeld bewegen die Pfeiltasten den Cursor (Pos1 und Ende springen an die Enden der Zeile), und Leertaste oder Eingabe drückt die Zelle. Eingabe im Rechnerfeld drückt Verbinden. Alt+C Verbinden, Alt+S Senden, Alt+A Annehmen, Alt+T Lösen starten, Alt+P Revanche; F1 diese Hilfe; Umschalt+F10 oder die Menütaste öffnet das Menü der Statuszeile (ein Rechtsklick auf die Statuszeile ebenso); Strg+Q schließt das Fenster.</translation>
+    </message>
+</context>
+<context>
+    <name>Invitation</name>
+    <message>
+        <source>it does not start with lumaduel://</source>
+        <translation>er beginnt nicht mit lumaduel://</translation>
+    </message>
+    <message>
+        <source>it holds a blank or a character that no link has</source>
+        <translation>er enthält ein Leerzeichen oder ein Zeichen, das kein Link hat</translation>
+    </message>
+    <message>
+        <source>it names more than a host and a port</source>
+        <translation>er nennt mehr als einen Rechner und einen Port</translation>
+    </message>
+    <message>
+        <source>it names no host</source>
+        <translation>er nennt keinen Rechner</translation>
+    </message>
+    <message>
+        <source>the bracket before its address is not closed</source>
+        <translation>die Klammer vor seiner Adresse wird nicht geschlossen</translation>
+    </message>
+    <message>
+        <source>what its brackets hold is not an IPv6 address</source>
+        <translation>was in seinen Klammern steht, ist keine IPv6-Adresse</translation>
+    </message>
+    <message>
+        <source>what follows its address is not a colon and a port</source>
+        <translation>auf seine Adresse folgen nicht ein Doppelpunkt und ein Port</translation>
+    </message>
+    <message>
+        <source>an IPv6 address in it goes in brackets, as in lumaduel://[2001:db8::7]:19</source>
+        <translation>eine IPv6-Adresse darin gehört in Klammern, wie in lumaduel://[2001:db8::7]:19</translation>
+    </message>
+    <message>
+        <source>its host is neither a host name nor an address</source>
+        <translation>sein Rechner ist weder ein Rechnername noch eine Adresse</translation>
+    </message>
+    <message>
+        <source>its port is not a number from 1 to 65535</source>
+        <translation>sein Port ist keine Zahl von 1 bis 65535</translation>
+    </message>
+    <message>
+        <source>Play LumaDuel with me: open %1 or type %2 into LumaDuel&apos;s Host: box and press Connect</source>
+        <translation>Spiel LumaDuel mit mir: Öffne %1 oder gib %2 in LumaDuel unter Ziel: ein und drücke Verbinden</translation>
     </message>
 </context>
 <context>
@@ -330,6 +397,10 @@ Tastatur: Tab geht durch die Knöpfe, das Rechnerfeld, die beiden Spielfelder un
     <message>
         <source>Let Players on the Internet Connect</source>
         <translation>Spieler aus dem Internet zulassen</translation>
+    </message>
+    <message>
+        <source>Copy Invitation</source>
+        <translation>Einladung kopieren</translation>
     </message>
 </context>
 <context>
@@ -708,6 +779,18 @@ Tastatur: Tab geht durch die Knöpfe, das Rechnerfeld, die beiden Spielfelder un
     <message>
         <source>Session Closed</source>
         <translation>Sitzung beendet</translation>
+    </message>
+    <message>
+        <source>No invitation copied: this machine has no network address</source>
+        <translation>Keine Einladung kopiert: Dieser Rechner hat keine Netzwerkadresse</translation>
+    </message>
+    <message>
+        <source>Invitation copied: %1</source>
+        <translation>Einladung kopiert: %1</translation>
+    </message>
+    <message>
+        <source>Not connecting to %1 from the link while a game or a request is under way</source>
+        <translation>Keine Verbindung mit %1 über den Link, solange ein Spiel oder eine Anfrage im Gang ist</translation>
     </message>
 </context>
 <context>

@@ -135,10 +135,6 @@ Les options standard de Qt (-platform, -display, -style, -reverse et les autres)
         <translation>Jouer seul contre un partenaire d&apos;entraînement lancé en boucle locale ; LEVEL (%1, par défaut %2) fixe le nombre de coups que demandent ses énigmes.</translation>
     </message>
     <message>
-        <source>Connect to HOST at once, on PORT or else the listening port, as Connect does.</source>
-        <translation>Se connecter aussitôt à HOST, sur PORT ou sinon le port d&apos;écoute, comme le fait Connecter.</translation>
-    </message>
-    <message>
         <source>lumaduel: --port takes a number from 1 to 65535, not &apos;%1&apos;
 </source>
         <translation>lumaduel : --port prend un nombre de 1 à 65535, pas « %1 »
@@ -163,6 +159,28 @@ Essaie « %1 --help » pour en savoir plus.
     <message>
         <source>Ask the router, through UPnP IGD or NAT-PMP, to let players on the internet reach this copy&apos;s port, for this run, as the status bar&apos;s menu item &quot;Let Players on the Internet Connect&quot; does.</source>
         <translation>Demander au routeur, par UPnP IGD ou NAT-PMP, de laisser les joueurs d&apos;Internet joindre le port de cette copie, pour cette fois, comme le fait l&apos;élément « Accepter les joueurs d&apos;Internet » du menu de la barre d&apos;état.</translation>
+    </message>
+    <message>
+        <source>Connect to HOST at once, on PORT or else the listening port, as Connect does. An invitation&apos;s lumaduel://HOST:PORT link does the same; when this user&apos;s LumaDuel runs already, the link goes to that copy instead.</source>
+        <translation>Se connecter aussitôt à HOST, sur PORT ou sinon le port d&apos;écoute, comme le fait Connecter. Le lien lumaduel://HOST:PORT d&apos;une invitation fait de même ; si LumaDuel tourne déjà pour cet utilisateur, le lien va plutôt à cette copie.</translation>
+    </message>
+    <message>
+        <source>LumaDuel runs already: it connects to %1.
+</source>
+        <translation>LumaDuel tourne déjà : il se connecte à %1.
+</translation>
+    </message>
+    <message>
+        <source>LumaDuel runs already, with a game or a request under way: it does not connect to %1 now.
+</source>
+        <translation>LumaDuel tourne déjà, avec une partie ou une demande en cours : il ne se connecte pas à %1 maintenant.
+</translation>
+    </message>
+    <message>
+        <source>lumaduel: &apos;%1&apos; is no invitation link: %2
+</source>
+        <translation>lumaduel : « %1 » n&apos;est pas un lien d&apos;invitation : %2
+</translation>
     </message>
 </context>
 <context>
@@ -278,6 +296,7 @@ Two players each draw a puzzle for the other; the faster solver wins.
 4. When both have finished, both times are shown and the game is recorded. Play Again starts another game once both players have asked for one. &gt;&gt;&gt; shows the scores.
 5. Statistics (Ctrl+I, the status bar&apos;s menu, or a double click on the scores) shows your wins, times and streaks and the opponent&apos;s, and a chart of both times over the games.
 6. After a game, Game Analysis in the status bar&apos;s menu compares your presses with the fewest that solve the puzzle, and Show the Best Solution marks those on the bottom board.
+7. Over the internet: Let Players on the Internet Connect in the status bar&apos;s menu asks the router to open the game&apos;s port, and Copy Invitation puts a link for the other player on the clipboard.
 
 Keyboard: Tab goes through the buttons, the host box, the two boards and &gt;&gt;&gt;. On a board the arrow keys move the cursor (Home and End go to the ends of the row) and Space or Return presses the cell. Return in the host box presses Connect. Alt+C Connect, Alt+S Send, Alt+A Accept, Alt+T Start Solving, Alt+P Play Again; F1 this help; Shift+F10 or the Menu key opens the status bar&apos;s menu (a right click on the status bar does too); Ctrl+Q closes the window.</source>
         <translation>Comment jouer à LumaDuel
@@ -290,8 +309,56 @@ Chaque joueur dessine une énigme pour l&apos;autre ; le plus rapide à résoudr
 4. Quand les deux ont fini, les deux temps s&apos;affichent et la partie est enregistrée. Rejouer lance une nouvelle partie dès que les deux joueurs l&apos;ont demandée. &gt;&gt;&gt; affiche les scores.
 5. Statistiques (Ctrl+I, le menu de la barre d&apos;état ou un double clic sur les scores) montre tes victoires, tes temps et tes séries et ceux de l&apos;adversaire, et un graphique des deux temps au fil des parties.
 6. Après une partie, Analyse de la partie dans le menu de la barre d&apos;état compare tes coups au plus petit nombre qui résout l&apos;énigme, et Montrer la meilleure solution marque ces cases sur le plateau du bas.
+7. Par Internet : Accepter les joueurs d&apos;Internet dans le menu de la barre d&apos;état demande au routeur d&apos;ouvrir le port du jeu, et Copier une invitation met un lien pour l&apos;autre joueur dans le presse-papiers.
 
 Clavier : Tab parcourt les boutons, le champ d&apos;hôte, les deux plateaux et &gt;&gt;&gt;. Sur un plateau, les flèches déplacent le curseur (Début et Fin vont aux bouts de la ligne) et Espace ou Entrée appuie sur la case. Entrée dans le champ d&apos;hôte appuie sur Connecter. Alt+C Connecter, Alt+S Envoyer, Alt+A Accepter, Alt+T Résoudre, Alt+P Rejouer ; F1 cette aide ; Maj+F10 ou la touche Menu ouvre le menu de la barre d&apos;état (un clic droit sur la barre d&apos;état aussi) ; Ctrl+Q ferme la fenêtre.</translation>
+    </message>
+</context>
+<context>
+    <name>Invitation</name>
+    <message>
+        <source>it does not start with lumaduel://</source>
+        <translation>il ne commence pas par lumaduel://</translation>
+    </message>
+    <message>
+        <source>it holds a blank or a character that no link has</source>
+        <translation>il contient une espace ou un caractère qu&apos;aucun lien n&apos;a</translation>
+    </message>
+    <message>
+        <source>it names more than a host and a port</source>
+        <translation>il nomme plus qu&apos;un hôte et un port</translation>
+    </message>
+    <message>
+        <source>it names no host</source>
+        <translation>il ne nomme aucun hôte</translation>
+    </message>
+    <message>
+        <source>the bracket before its address is not closed</source>
+        <translation>le crochet avant son adresse n&apos;est pas refermé</translation>
+    </message>
+    <message>
+        <source>what its brackets hold is not an IPv6 address</source>
+        <translation>ce que contiennent ses crochets n&apos;est pas une adresse IPv6</translation>
+    </message>
+    <message>
+        <source>what follows its address is not a colon and a port</source>
+        <translation>son adresse n&apos;est pas suivie de deux-points et d&apos;un port</translation>
+    </message>
+    <message>
+        <source>an IPv6 address in it goes in brackets, as in lumaduel://[2001:db8::7]:19</source>
+        <translation>une adresse IPv6 s&apos;y met entre crochets, comme dans lumaduel://[2001:db8::7]:19</translation>
+    </message>
+    <message>
+        <source>its host is neither a host name nor an address</source>
+        <translation>son hôte n&apos;est ni un nom d&apos;hôte ni une adresse</translation>
+    </message>
+    <message>
+        <source>its port is not a number from 1 to 65535</source>
+        <translation>son port n&apos;est pas un nombre de 1 à 65535</translation>
+    </message>
+    <message>
+        <source>Play LumaDuel with me: open %1 or type %2 into LumaDuel&apos;s Host: box and press Connect</source>
+        <translation>Joue à LumaDuel avec moi : ouvre %1 ou tape %2 dans le champ Hôte : de LumaDuel et appuie sur Connecter</translation>
     </message>
 </context>
 <context>
@@ -330,6 +397,10 @@ Clavier : Tab parcourt les boutons, le champ d&apos;hôte, les deux plateaux et 
     <message>
         <source>Let Players on the Internet Connect</source>
         <translation>Accepter les joueurs d&apos;Internet</translation>
+    </message>
+    <message>
+        <source>Copy Invitation</source>
+        <translation>Copier une invitation</translation>
     </message>
 </context>
 <context>
@@ -708,6 +779,18 @@ Clavier : Tab parcourt les boutons, le champ d&apos;hôte, les deux plateaux et 
     <message>
         <source>Session Closed</source>
         <translation>Session terminée</translation>
+    </message>
+    <message>
+        <source>No invitation copied: this machine has no network address</source>
+        <translation>Aucune invitation copiée : cette machine n&apos;a pas d&apos;adresse réseau</translation>
+    </message>
+    <message>
+        <source>Invitation copied: %1</source>
+        <translation>Invitation copiée : %1</translation>
+    </message>
+    <message>
+        <source>Not connecting to %1 from the link while a game or a request is under way</source>
+        <translation>Pas de connexion à %1 par le lien tant qu&apos;une partie ou une demande est en cours</translation>
     </message>
 </context>
 <context>

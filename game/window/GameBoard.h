@@ -121,6 +121,12 @@ public:
     void PortMapperChange(TObject* Sender);
     void PortNewsTimerTimer(TObject* Sender);
 
+    // Invitations (Invitations.cpp). Takes the links that later starts of this user's LumaDuel
+    // hand to the copy that runs, at path, unless another copy takes them there already; the
+    // board owns what hears them.
+    void ServeInvitations(const String& path);
+    void CopyInvitationClick(TObject* Sender);
+
 private:
     // The window's resource: creates every component with its settings and binds the
     // handlers, the sockets, the clock and the finder first, then the window's controls.
@@ -188,6 +194,8 @@ private:
     void ApplyPortChoice();
     void ShowPortNews(const UnicodeString& text);
     UnicodeString PortMappingHint() const;
+    // Invitations (Invitations.cpp): a link handed over by a later start, and the answer to it.
+    String InvitationReceived(const String& link);
 
     // The game: its phase and flags, and the puzzle on the bottom board.
     TMatch Match;

@@ -32,6 +32,9 @@ UnicodeString HowToPlayText()
                      "wins, times and streaks and the opponent's, and a chart of both times over the games.\n"
                      "6. After a game, Game Analysis in the status bar's menu compares your presses with the "
                      "fewest that solve the puzzle, and Show the Best Solution marks those on the bottom board.\n"
+                     "7. Over the internet: Let Players on the Internet Connect in the status bar's menu asks the "
+                     "router to open the game's port, and Copy Invitation puts a link for the other player on the "
+                     "clipboard.\n"
                      "\n"
                      "Keyboard: Tab goes through the buttons, the host box, the two boards and >>>. On a "
                      "board the arrow keys move the cursor (Home and End go to the ends of the row) and Space "
@@ -66,6 +69,8 @@ void TGameBoard::CreateStatusBarMenu()
     CreateAnalysisItems();
     OpenPortItem = StatusBarMenu->AddCheckable(Translate("Menu", "Let Players on the Internet Connect"), "",
                                                [this](TObject* sender) { OpenPortClick(sender); });
+    StatusBarMenu->Add(Translate("Menu", "Copy Invitation"), "",
+                       [this](TObject* sender) { CopyInvitationClick(sender); });
     StatusBarMenu->AttachTo(StatusBar1);
 }
 

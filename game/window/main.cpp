@@ -1,12 +1,15 @@
 // LumaDuel's entry routine: the command line, the application object, the board window and
 // the message loop.
 #include "forms/Application.h"
+#include "classes/AddressText.h"
 #include "classes/CommandLine.h"
 #include "classes/Translate.h"
 #include "net/FoundCopies.h"
+#include "net/Invitation.h"
 #include "net/Ports.h"
 #include "partner/Strategy.h"
 #include "records/HistoryFile.h"
+#include "sockets/HandOff.h"
 #include "sockets/WSocket.h"
 #include "window/GameBoard.h"
 #include "window/Identity.h"
@@ -57,7 +60,10 @@ TCommandLine ReadCommandLine(int argc, char** argv)
                                       "Players on the Internet Connect\" does."),
              ""},
         },
-        {{"host", Translate("CommandLine", "Connect to HOST at once, on PORT or else the listening port, as Connect does."),
+        {{"host",
+          Translate("CommandLine", "Connect to HOST at once, on PORT or else the listening port, as Connect does. An "
+                                   "invitation's lumaduel://HOST:PORT link does the same; when this user's LumaDuel "
+                                   "runs already, the link goes to that copy instead."),
           "[HOST[:PORT]]"}});
 }
 
@@ -76,6 +82,36 @@ void PlaceHistory(const TCommandLine& commandLine)
         return;
     }
     HistoryFileName = path.c_str();
+}
+
+// Where this user's copies hand links to the one that runs.
+String InvitationsPath()
+{
+    return HandOffPath("lumaduel");
+}
+
+// Gives the link to this user's copy that runs already, if one does, and says what that copy
+// makes of it; false when no copy took it.
+bool HandedToRunningCopy(const String& link, const String& host)
+{
+    const String path = InvitationsPath();
+    if (path.empty())
+        return false;
+    const std::optional<String> answer = HandOff(path, TrimmedHost(link));
+    if (answer == InvitationTaken)
+        std::fputs(Translate("CommandLine", "LumaDuel runs already: it connects to %1.\n").Arg({host}).Utf8().c_str(),
+                   stdout);
+    else if (answer == InvitationSetAside)
+        std::fputs(Translate("CommandLine",
+                             "LumaDuel runs already, with a game or a request under way: it does not connect to %1 "
+                             "now.\n")
+                       .Arg({host})
+                       .Utf8()
+                       .c_str(),
+                   stdout);
+    else
+        return false;
+    return true;
 }
 
 } // namespace
@@ -99,6 +135,24 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     }
 
+    // The host to connect to at once: as given, or what a link names. Only a link goes to a copy
+    // that runs already; a host or nothing starts a copy of its own, as it always has.
+    String host = commandLine.Arguments.empty() ? "" : commandLine.Arguments.front();
+    if (IsInvitationLink(host)) {
+        const TInvitationReading invitation = ReadInvitationLink(host);
+        if (!invitation.Error.empty()) {
+            std::fputs(Translate("CommandLine", "lumaduel: '%1' is no invitation link: %2\n")
+                           .Arg({UnicodeString::FromUtf8(TrimmedHost(host)), invitation.Error})
+                           .Utf8()
+                           .c_str(),
+                       stderr);
+            return EXIT_FAILURE;
+        }
+        if (commandLine.Values.at("practice").empty() && HandedToRunningCopy(host, invitation.HostText))
+            return 0;
+        host = invitation.HostText;
+    }
+
     RaiseOpenFileLimit();
     TApplication application(argc, argv);
     TPracticePartner partner;
@@ -107,7 +161,7 @@ int main(int argc, char** argv)
         try {
             partner = StartPracticePartner(level);
         } catch (const Exception& error) {
-            std::fprintf(stderr, "lumaduel: %s\n", error.Message().c_str());
+            std::fprintf(stderr, "lumaduel: %s\n", UnicodeString(error.Message()).Utf8().c_str());
             return EXIT_FAILURE;
         }
     }
@@ -117,19 +171,21 @@ int main(int argc, char** argv)
         Application->SetDesktopIdentity(DesktopFileName, IconSvg);
         PlaceHistory(commandLine);
         Application->CreateForm(GameBoard);
+        if (const String path = InvitationsPath(); !path.empty())
+            GameBoard->ServeInvitations(path);
         // The practice partner's address, or a host on the command line, is typed into the
         // host box and Connect is pressed, as a player would.
         if (partner.Process) {
             GameBoard->ConnectToPracticePartner(partner.Address);
         } else if (!commandLine.Arguments.empty()) {
-            GameBoard->eHost->SetText(commandLine.Arguments.front());
+            GameBoard->eHost->SetText(host);
             GameBoard->bConnect->Click();
         }
         Application->Run();
     } catch (const Exception& error) {
         // The board could not be built: why, on stderr for a shell and in the error box for
         // the desktop, then a failure the caller can see.
-        std::fprintf(stderr, "lumaduel: %s.\n", error.Message().c_str());
+        std::fprintf(stderr, "lumaduel: %s.\n", UnicodeString(error.Message()).Utf8().c_str());
         std::fflush(stderr);
         Application->ShowException(error);
         return EXIT_FAILURE;

@@ -36,7 +36,8 @@ public:
     void SetClientHeight(int value);
 
     void Show();
-    // Shown and not minimised: raised over the other windows and given the keyboard.
+    // Shows the window above the others, restored if it was minimized, and asks for the keyboard;
+    // a window manager that guards the focus may only mark the window as wanting attention.
     void BringToFront();
     // True while the window is on the screen.
     bool Showing() const;

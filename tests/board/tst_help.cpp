@@ -170,8 +170,8 @@ void HelpTest::menuOpensAndShowsItsBoxes()
     QMenu* menu = OpenMenu();
     QVERIFY(menu);
     QVERIFY(Board().StatusBarMenu->IsOpen());
-    QCOMPARE(Board().StatusBarMenu->Count(), 6);
-    QCOMPARE(menu->actions().size(), 6);
+    QCOMPARE(Board().StatusBarMenu->Count(), 7);
+    QCOMPARE(menu->actions().size(), 7);
     QCOMPARE(menu->actions().at(0)->text(), "How to Play");
     QCOMPARE(menu->actions().at(0)->shortcut(), QKeySequence(Qt::Key_F1));
     QCOMPARE(menu->actions().at(1)->text(), "About LumaDuel");
@@ -185,6 +185,7 @@ void HelpTest::menuOpensAndShowsItsBoxes()
     QCOMPARE(menu->actions().at(5)->text(), "Let Players on the Internet Connect");
     QVERIFY(menu->actions().at(5)->isCheckable());
     QVERIFY(!menu->actions().at(5)->isChecked());
+    QCOMPARE(menu->actions().at(6)->text(), "Copy Invitation");
     QVERIFY(harness->messages.empty());
 
     if (choice == Choice::AboutByMouse) {

@@ -587,6 +587,8 @@ public:
 
     QProcess& Process() { return process; }
     QString Dir() const { return dir; }
+    // The copy's own runtime directory, where a later start of the same user finds it.
+    QString RuntimeDir() const { return runtimeDir.path(); }
     quint16 Port() const { return reserved.Number(); }
     QString Address() const { return QString("127.0.0.1:%1").arg(Port()); }
     // All the program has written on stderr so far.

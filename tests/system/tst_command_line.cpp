@@ -93,6 +93,9 @@ private slots:
                                       "Try 'lumaduel --help' for more information.\n";
         QTest::newRow("port not a number") << Setup::Nothing << QStringList{"--port", "x"} << false
                                            << "lumaduel: --port takes a number from 1 to 65535, not 'x'\n";
+        QTest::newRow("bad link") << Setup::Nothing << QStringList{"--port", "<port>", "lumaduel://host:x"} << false
+                                  << "lumaduel: 'lumaduel://host:x' is no invitation link: its port is not a number "
+                                     "from 1 to 65535\n";
     }
 
     void failedStart()
@@ -192,7 +195,8 @@ private slots:
         const Outcome shown = Run("env", {path, started, "--help"}, WithoutDisplay());
         QCOMPARE(shown.ExitCode, 0);
         QVERIFY2(shown.Out.startsWith("Usage: lumaduel [options] [HOST[:PORT]]\n"), shown.Out.constData());
-        for (const char* option : {"--port <N>", "--history <FILE>", "--state-dir", "-platform"})
+        for (const char* option :
+             {"--port <N>", "--history <FILE>", "--state-dir", "-platform", "lumaduel://HOST:PORT"})
             QVERIFY2(shown.Out.contains(option), option);
     }
 
@@ -205,6 +209,8 @@ private slots:
         QTest::addColumn<QString>("history");
 
         QTest::newRow("HOST:PORT") << QStringList{"127.0.0.1:<peer>"} << true << true << "lumaduel.dat";
+        QTest::newRow("lumaduel://HOST:PORT") << QStringList{"lumaduel://127.0.0.1:<peer>"} << true << true
+                                              << "lumaduel.dat";
         QTest::newRow("-platform offscreen without a display")
             << QStringList{"-platform", "offscreen", "127.0.0.1:<peer>"} << false << false << "lumaduel.dat";
         QTest::newRow("--platform offscreen") << QStringList{"--platform", "offscreen", "127.0.0.1:<peer>"} << false

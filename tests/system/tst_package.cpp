@@ -243,6 +243,18 @@ private slots:
         QCOMPARE(DesktopValue(entry, "Categories"), QString("Game;LogicGame;"));
         QCOMPARE(DesktopValue(entry, "Icon"), AppId);
         QCOMPARE(DesktopValue(entry, "Type"), QString("Application"));
+        // It opens lumaduel:// links, which the desktop passes as the one argument.
+        QCOMPARE(DesktopValue(entry, "MimeType"), QString("x-scheme-handler/lumaduel;"));
+        QVERIFY2(DesktopValue(entry, "Exec").endsWith(" %u"), qPrintable(DesktopValue(entry, "Exec")));
+        // The desktop's cache of handlers, made from the installed entries as the package's
+        // triggers make it, names the entry for the scheme.
+        QTemporaryDir applications;
+        QVERIFY(QFile::copy(DesktopEntry(), applications.filePath(AppId + ".desktop")));
+        const Outcome cached = Run("update-desktop-database", {applications.path()}, Plain());
+        QVERIFY2(cached.ExitCode == 0, cached.Err.constData());
+        QVERIFY2(ReadAll(applications.filePath("mimeinfo.cache"))
+                     .contains(("x-scheme-handler/lumaduel=" + AppId + ".desktop;").toUtf8()),
+                 ReadAll(applications.filePath("mimeinfo.cache")).constData());
     }
 
     void metainfo()
