@@ -40,5 +40,6 @@ TGameBoard::TGameBoard(TComponent* Owner) : TForm(Owner)
     ShowHosts(hosts);
     CreateBoards();
     CreateScoreLabels();
-    StartFinding();
+    // Starting discovery waits on the system's message bus; the window is on the screen first.
+    OnFirstFrame = [this](TObject*) { StartFinding(); };
 }

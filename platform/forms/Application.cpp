@@ -12,6 +12,9 @@
 #include <QImageReader>
 #include <QMessageBox>
 
+#include <future>
+#include <utility>
+
 #include <unistd.h>
 
 #include <climits>
@@ -19,6 +22,11 @@
 #include <cstdlib>
 
 TApplication* Application = nullptr;
+
+struct TApplication::TIconDrawing {
+    String svg;
+    std::future<std::vector<QImage>> images;
+};
 
 namespace {
 
@@ -45,21 +53,22 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
     std::_Exit(EXIT_FAILURE);
 }
 
-// The icon drawn at the sizes desktops ask for, so none of them has to scale a bitmap.
-QIcon IconFromSvg(const String& svg)
+// The icon drawn at the sizes desktops ask for, so none of them has to scale a bitmap. Images,
+// not pixmaps: this runs beside the window's thread.
+std::vector<QImage> IconImages(const String& svg)
 {
     const QByteArray bytes(svg.data(), static_cast<qsizetype>(svg.size()));
-    QIcon icon;
+    std::vector<QImage> images;
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         QBuffer buffer;
         buffer.setData(bytes);
         QImageReader reader(&buffer, "svg");
         reader.setScaledSize(QSize(size, size));
-        const QImage image = reader.read();
+        QImage image = reader.read();
         if (!image.isNull())
-            icon.addPixmap(QPixmap::fromImage(image));
+            images.push_back(std::move(image));
     }
-    return icon;
+    return images;
 }
 
 void ShowMessageBox(TMessageKind kind, const UnicodeString& caption, const UnicodeString& text)
@@ -95,20 +104,36 @@ void TApplication::EnsureGui()
     InstallAccessibleFactory();
     if (!desktopFileName.empty())
         QGuiApplication::setDesktopFileName(QString::fromStdString(desktopFileName));
+    StartIconDrawing();
+}
+
+void TApplication::StartIconDrawing()
+{
+    if (!iconDrawing || iconDrawing->images.valid() || !QApplication::instance())
+        return;
+    iconDrawing->images = std::async(std::launch::async, IconImages, iconDrawing->svg);
 }
 
 void TApplication::ShowWindowIcon()
 {
-    if (iconShown || iconSvg.empty())
+    if (iconShown || !iconDrawing)
+        return;
+    StartIconDrawing();
+    if (!iconDrawing->images.valid())
         return;
     iconShown = true;
-    QApplication::setWindowIcon(IconFromSvg(iconSvg));
+    QIcon icon;
+    for (const QImage& image : iconDrawing->images.get())
+        icon.addPixmap(QPixmap::fromImage(image));
+    QApplication::setWindowIcon(icon);
 }
 
 void TApplication::SetDesktopIdentity(const String& fileName, const String& svg)
 {
     desktopFileName = fileName;
-    iconSvg = svg;
+    iconDrawing = std::make_unique<TIconDrawing>();
+    iconDrawing->svg = svg;
+    StartIconDrawing();
 }
 
 String TApplication::ExeName() const
@@ -125,7 +150,6 @@ void TApplication::Run()
 {
     if (!MainForm() || Terminated())
         return;
-    ShowWindowIcon();
     MainForm()->Show();
     QApplication::exec();
 }

@@ -5,6 +5,7 @@
 #include "classes/CoreApplication.h"
 #include "classes/SysUtils.h"
 
+#include <memory>
 #include <vector>
 
 class TForm;
@@ -47,18 +48,24 @@ public:
     // Makes sure the Qt application exists; a program that shows nothing never needs one.
     void EnsureGui();
 
+    // Gives the windows their icon, once: after the first window's first frame, or when a
+    // message box is about to show, whichever comes first. It is drawn beside the window's
+    // thread from the moment the identity is set, so nothing on the way to the first frame
+    // waits for it.
+    void ShowWindowIcon();
+
 protected:
     // A message box is a modal Qt message box, unless a sink is set: the error box with the
     // error icon, the plain one without.
     void Show(TMessageKind kind, const UnicodeString& text) override;
 
 private:
-    // The icon is drawn when the first window is about to show, not when the application
-    // starts, so that nothing before that waits for it.
-    void ShowWindowIcon();
+    struct TIconDrawing;
+    // Starts drawing the icon once both the Qt application and the icon are there.
+    void StartIconDrawing();
 
     String desktopFileName;
-    String iconSvg;
+    std::unique_ptr<TIconDrawing> iconDrawing;
     std::vector<TForm*> forms;
     bool iconShown = false;
 };

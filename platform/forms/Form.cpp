@@ -2,6 +2,7 @@
 #include "Form.h"
 
 #include "Accessible.h"
+#include "Application.h"
 #include "classes/CoreApplication.h"
 #include "StdCtrls.h"
 #include "Widgets.h"
@@ -14,6 +15,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -110,6 +112,17 @@ protected:
 
     void paintEvent(QPaintEvent*) override
     {
+        // The frame is on the screen once this paint and those of the controls are flushed;
+        // what waited for it comes after, through the event loop.
+        if (!painted) {
+            painted = true;
+            QTimer::singleShot(0, this, [this] {
+                if (Application)
+                    Application->ShowWindowIcon();
+                if (form)
+                    form->FirstFrameShown();
+            });
+        }
         if (lightArea.isEmpty())
             return;
         const QColor window = palette().color(QPalette::Window);
@@ -137,6 +150,7 @@ protected:
 private:
     TForm* form;
     QRect lightArea;
+    bool painted = false;
 };
 
 TForm::TForm(TComponent* owner) : TControl(owner, new TFormWidget(this))
@@ -223,6 +237,12 @@ void TForm::Show()
 {
     static_cast<TFormWidget*>(Widget())->FitOnScreen();
     Widget()->show();
+}
+
+void TForm::FirstFrameShown()
+{
+    if (OnFirstFrame)
+        CoreApplication->Guard(TEventSource::Input, [this] { OnFirstFrame(this); });
 }
 
 void TForm::SetMinClientSize(int width, int height)
