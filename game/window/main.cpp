@@ -2,6 +2,7 @@
 // the message loop.
 #include "forms/Application.h"
 #include "classes/CommandLine.h"
+#include "classes/StartupTrace.h"
 #include "net/FoundCopies.h"
 #include "net/Ports.h"
 #include "partner/Strategy.h"
@@ -60,6 +61,7 @@ void PlaceHistory(const TCommandLine& commandLine)
 
 int main(int argc, char** argv)
 {
+    MarkStartup("main");
     std::vector<char*> arguments = WithPracticeLevel(argc, argv);
     argc = int(arguments.size()) - 1;
     argv = arguments.data();

@@ -5,9 +5,11 @@
 #include "Accessible.h"
 #include "Form.h"
 #include "Widgets.h"
+#include "classes/StartupTrace.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFontInfo>
 #include <QIcon>
 #include <QImageReader>
 #include <QMessageBox>
@@ -68,6 +70,7 @@ std::vector<QImage> IconImages(const String& svg)
         if (!image.isNull())
             images.push_back(std::move(image));
     }
+    MarkStartup("icon drawn");
     return images;
 }
 
@@ -100,7 +103,12 @@ void TApplication::EnsureGui()
     const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
     qt = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
+    MarkStartup("qt");
     QApplication::setFont(WindowFont());
+    // The font is found now rather than by the first control that measures its text, so that
+    // the trace shows what finding it costs.
+    (void)QFontInfo(QApplication::font()).family();
+    MarkStartup("fonts");
     InstallAccessibleFactory();
     if (!desktopFileName.empty())
         QGuiApplication::setDesktopFileName(QString::fromStdString(desktopFileName));
@@ -126,6 +134,7 @@ void TApplication::ShowWindowIcon()
     for (const QImage& image : iconDrawing->images.get())
         icon.addPixmap(QPixmap::fromImage(image));
     QApplication::setWindowIcon(icon);
+    MarkStartup("icon");
 }
 
 void TApplication::SetDesktopIdentity(const String& fileName, const String& svg)
@@ -151,6 +160,7 @@ void TApplication::Run()
     if (!MainForm() || Terminated())
         return;
     MainForm()->Show();
+    MarkStartup("shown");
     QApplication::exec();
 }
 

@@ -4,6 +4,7 @@
 #include "Accessible.h"
 #include "Application.h"
 #include "classes/CoreApplication.h"
+#include "classes/StartupTrace.h"
 #include "StdCtrls.h"
 #include "Widgets.h"
 
@@ -117,6 +118,7 @@ protected:
         if (!painted) {
             painted = true;
             QTimer::singleShot(0, this, [this] {
+                MarkStartup("first frame");
                 if (Application)
                     Application->ShowWindowIcon();
                 if (form)
