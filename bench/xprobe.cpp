@@ -9,6 +9,10 @@
 //   quiet MS    returns "ok" once the watched window has not repainted for MS milliseconds
 //   move X Y    moves the pointer there: "ok"
 //   click X Y   moves there and clicks button 1: "NS" just before the press
+//   ping MS     for MS milliseconds pings the watched window as a window manager does
+//               (_NET_WM_PING), each time once it answered the last ping: the longest wait for an
+//               answer, "NS". The answer comes from the window's event loop, so a loop that
+//               stalls answers late.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -65,7 +69,10 @@ public:
             !XTestQueryExtension(display, &opcode, &error, &major, &minor))
             throw std::runtime_error("the X server lacks DAMAGE or XTEST");
         pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-        XSelectInput(display, root, SubstructureNotifyMask);
+        protocolsAtom = XInternAtom(display, "WM_PROTOCOLS", False);
+        pingAtom = XInternAtom(display, "_NET_WM_PING", False);
+        // Structure notification too: a window answers a ping with an event sent so to the root.
+        XSelectInput(display, root, SubstructureNotifyMask | StructureNotifyMask);
         XSync(display, False);
     }
 
@@ -158,6 +165,32 @@ public:
         return "ok";
     }
 
+    std::string Ping(std::int64_t ms)
+    {
+        const std::int64_t end = Now() + ms * 1'000'000;
+        std::int64_t longest = 0;
+        while (Now() < end) {
+            XEvent ping{};
+            ping.xclient.type = ClientMessage;
+            ping.xclient.window = watched;
+            ping.xclient.message_type = protocolsAtom;
+            ping.xclient.format = 32;
+            ping.xclient.data.l[0] = long(pingAtom);
+            ping.xclient.data.l[1] = ++pingSerial;
+            ping.xclient.data.l[2] = long(watched);
+            pongAt = 0;
+            const std::int64_t sent = Now();
+            XSendEvent(display, watched, False, NoEventMask, &ping);
+            XFlush(display);
+            const std::int64_t until = sent + GiveUpNs;
+            while (pongAt == 0)
+                if (!Pump(until))
+                    return "none";
+            longest = std::max(longest, pongAt - sent);
+        }
+        return std::to_string(longest);
+    }
+
     std::string Click(int x, int y)
     {
         Move(x, y);
@@ -172,6 +205,10 @@ private:
     Display* display;
     Window root;
     Atom pidAtom = None;
+    Atom protocolsAtom = None;
+    Atom pingAtom = None;
+    long pingSerial = 0;
+    std::int64_t pongAt = 0;
     int damageEvent = 0;
     std::deque<Mapped> maps;
     std::map<Window, Created> created;
@@ -225,6 +262,10 @@ private:
                 XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty), 0};
         } else if (event.type == DestroyNotify && event.xdestroywindow.event == root) {
             created.erase(event.xdestroywindow.window);
+        } else if (event.type == ClientMessage && event.xclient.window == root &&
+                   event.xclient.message_type == protocolsAtom && Atom(event.xclient.data.l[0]) == pingAtom &&
+                   event.xclient.data.l[1] == pingSerial) {
+            pongAt = at;
         } else if (event.type == MapNotify && event.xmap.event == root && !event.xmap.override_redirect) {
             maps.push_back({event.xmap.window, PidOf(event.xmap.window), at});
         } else if (event.type == damageEvent + XDamageNotify) {
@@ -301,6 +342,7 @@ int main()
             words >> command;
             long a = 0;
             long b = 0;
+
             std::string answer = "unknown command";
             if (command == "map" && words >> a)
                 answer = probe.Map(a);
@@ -314,6 +356,8 @@ int main()
                 answer = probe.Move(int(a), int(b));
             else if (command == "click" && words >> a >> b)
                 answer = probe.Click(int(a), int(b));
+            else if (command == "ping" && words >> a)
+                answer = probe.Ping(a);
             std::cout << answer << std::endl;
         }
     } catch (const std::exception& error) {

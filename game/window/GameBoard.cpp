@@ -44,8 +44,6 @@ TGameBoard::TGameBoard(TComponent* Owner) : TForm(Owner)
     MarkStartup("controls");
     CreateBoards();
     MarkStartup("boards");
-    CreateScoreLabels();
-    MarkStartup("score labels");
     // Starting discovery waits on the system's message bus; the window is on the screen first.
     OnFirstFrame = [this](TObject*) { StartFinding(); };
 }

@@ -192,6 +192,8 @@ private:
     struct TUnwritten;
     std::shared_ptr<TUnwritten> Unwritten;
     void SaveDone(const std::optional<THistory>& saved, const String& failure);
+    // The score panel's rows exist once the panel has opened (ScorePanel.cpp).
+    bool ScoreLabelsMade = false;
 
     // Tests look at the private state through this.
     friend struct BoardProbe;

@@ -69,8 +69,13 @@ void PlaceScoreLabel(TLabel& label, TGroupBox* box, int left, int row, const cha
 
 } // namespace
 
+// The rows are made when the panel first opens: a window that never shows its scores, and every
+// first frame, is spared 60 hidden labels.
 void TGameBoard::CreateScoreLabels()
 {
+    if (ScoreLabelsMade)
+        return;
+    ScoreLabelsMade = true;
     for (int i = 0; i < ScoreRows; ++i) {
         LocScoreLabels[i] = new TLabel(this);
         PlaceScoreLabel(*LocScoreLabels[i], ScoreBox, LocScoreLeft, i, "you");
@@ -82,6 +87,7 @@ void TGameBoard::CreateScoreLabels()
 void TGameBoard::bScoresClick(TObject*)
 {
     if (!ScoresShown) {
+        CreateScoreLabels();
         ScoresShown = true;
         SetWidth(OuterWidth(WindowClientWidth + ScorePanelWidth));
         SetMinClientSize(WindowClientWidth + ScorePanelWidth, WindowClientHeight);

@@ -70,7 +70,7 @@ std::vector<QImage> IconImages(const String& svg)
         if (!image.isNull())
             images.push_back(std::move(image));
     }
-    MarkStartup("icon drawn");
+    MarkStartup("icon-drawn");
     return images;
 }
 

@@ -118,7 +118,7 @@ protected:
         if (!painted) {
             painted = true;
             QTimer::singleShot(0, this, [this] {
-                MarkStartup("first frame");
+                MarkStartup("first-frame");
                 if (Application)
                     Application->ShowWindowIcon();
                 if (form)
