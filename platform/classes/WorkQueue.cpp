@@ -13,6 +13,17 @@
 #include <thread>
 #include <utility>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// Below the normal priority, and above what idle work gets.
+constexpr int WorkNice = 10;
+
+} // namespace
+
 struct TWorkQueue::TShared {
     struct TPiece {
         std::function<void()> work;
@@ -29,6 +40,9 @@ struct TWorkQueue::TShared {
 
     void Run()
     {
+        // The work yields to the window's thread wherever both want a CPU: a save may take
+        // longer, the window must not wait. Where the nice value cannot be raised, it stays.
+        ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), WorkNice);
         std::unique_lock<std::mutex> held(lock);
         for (;;) {
             changed.wait(held, [this] { return stopping || !pieces.empty(); });
