@@ -69,7 +69,6 @@ struct TWorkQueue::TShared {
 TWorkQueue::TWorkQueue(TComponent* owner)
     : TComponent(owner), shared(std::make_shared<TShared>()), receiver(new QObject)
 {
-    shared->thread = std::thread([shared = shared.get()] { shared->Run(); });
 }
 
 TWorkQueue::~TWorkQueue()
@@ -79,7 +78,8 @@ TWorkQueue::~TWorkQueue()
         shared->stopping = true;
     }
     shared->changed.notify_all();
-    shared->thread.join();
+    if (shared->thread.joinable())
+        shared->thread.join();
     // The done handlers still on their way go with it.
     delete receiver;
 }
@@ -103,6 +103,10 @@ void TWorkQueue::Post(std::function<void()> work, std::function<void()> done)
         const std::lock_guard<std::mutex> held(shared->lock);
         shared->pieces.push_back({std::move(work), std::move(finished)});
     }
+    // The thread starts with the first piece: a queue that is never given work (a window that
+    // never saves) costs no thread, and start-up none.
+    if (!shared->thread.joinable())
+        shared->thread = std::thread([shared = shared.get()] { shared->Run(); });
     shared->changed.notify_all();
 }
 

@@ -92,6 +92,9 @@ TApplication::TApplication(int& argc, char** argv) : TCoreApplication(argc, argv
 TApplication::~TApplication()
 {
     DestroyForms();
+    // The icon's drawing uses the Qt application, which goes once it is done.
+    if (iconDrawing && iconDrawing->images.valid())
+        iconDrawing->images.wait();
     qt.reset();
     Application = nullptr;
 }
@@ -112,21 +115,24 @@ void TApplication::EnsureGui()
     InstallAccessibleFactory();
     if (!desktopFileName.empty())
         QGuiApplication::setDesktopFileName(QString::fromStdString(desktopFileName));
-    StartIconDrawing();
 }
 
-void TApplication::StartIconDrawing()
+void TApplication::DrawWindowIcon()
 {
     if (!iconDrawing || iconDrawing->images.valid() || !QApplication::instance())
         return;
-    iconDrawing->images = std::async(std::launch::async, IconImages, iconDrawing->svg);
+    iconDrawing->images = std::async(std::launch::async, [this, svg = iconDrawing->svg] {
+        std::vector<QImage> images = IconImages(svg);
+        QMetaObject::invokeMethod(QApplication::instance(), [this] { ShowWindowIcon(); }, Qt::QueuedConnection);
+        return images;
+    });
 }
 
 void TApplication::ShowWindowIcon()
 {
     if (iconShown || !iconDrawing)
         return;
-    StartIconDrawing();
+    DrawWindowIcon();
     if (!iconDrawing->images.valid())
         return;
     iconShown = true;
@@ -142,7 +148,6 @@ void TApplication::SetDesktopIdentity(const String& fileName, const String& svg)
     desktopFileName = fileName;
     iconDrawing = std::make_unique<TIconDrawing>();
     iconDrawing->svg = svg;
-    StartIconDrawing();
 }
 
 String TApplication::ExeName() const

@@ -48,11 +48,10 @@ public:
     // Makes sure the Qt application exists; a program that shows nothing never needs one.
     void EnsureGui();
 
-    // Gives the windows their icon, once: after the first window's first frame, or when a
-    // message box is about to show, whichever comes first. It is drawn beside the window's
-    // thread from the moment the identity is set, so nothing on the way to the first frame
-    // waits for it.
-    void ShowWindowIcon();
+    // Draws the windows' icon beside the window's thread, and gives it to them once it is
+    // drawn. Called after the first window's first frame: nothing on the way to that frame
+    // shares a processor with the drawing, and the icon follows a moment later.
+    void DrawWindowIcon();
 
 protected:
     // A message box is a modal Qt message box, unless a sink is set: the error box with the
@@ -61,8 +60,9 @@ protected:
 
 private:
     struct TIconDrawing;
-    // Starts drawing the icon once both the Qt application and the icon are there.
-    void StartIconDrawing();
+    // Gives the windows the icon now, once, waiting for its drawing if need be: when it is
+    // drawn, or when a message box is about to show before that.
+    void ShowWindowIcon();
 
     String desktopFileName;
     std::unique_ptr<TIconDrawing> iconDrawing;

@@ -120,7 +120,7 @@ protected:
             QTimer::singleShot(0, this, [this] {
                 MarkStartup("first-frame");
                 if (Application)
-                    Application->ShowWindowIcon();
+                    Application->DrawWindowIcon();
                 if (form)
                     form->FirstFrameShown();
             });
