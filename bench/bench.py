@@ -182,7 +182,9 @@ class Run:
         """Starts a program that listens on port; times how soon it listens, maps a window and
         has its first frame on the screen."""
         # What the previous run left to the machine (its exit, the X server's clean-up, files
-        # written back) settles first, so that it does not fall on this start-up.
+        # written back) settles first, so that it does not fall on this start-up: the files are
+        # written back now, a large history's save among them.
+        os.sync()
         time.sleep(SETTLE)
         trace = os.path.join(cwd, "startup.trace")
         env = dict(env or bench.env, LUMADUEL_STARTUP_TRACE=trace)
@@ -554,14 +556,22 @@ class Bench:
         finally:
             run.stop()
 
-    def desktop_startups(self):
+    def desktop_startups(self, round_number):
         """LumaDuel with an empty history and with 10,000 games, and the bare window, each started
-        as on a desktop."""
+        as on a desktop, in an order of the round's own (the same for the same round every time
+        the bench runs), so that no program always comes first."""
         if not self.desktop:
             return
-        for history, figure, where in ((None, "start-up to first frame, desktop", "desktop"),
-                                       (self.history, "start-up to first frame, desktop, 10,000 games",
-                                        "desktop, 10,000 games")):
+        runs = [self.desktop_lumaduel(None, "start-up to first frame, desktop", "desktop"),
+                self.desktop_lumaduel(self.history, "start-up to first frame, desktop, 10,000 games",
+                                      "desktop, 10,000 games"),
+                self.desktop_anchor]
+        random.Random(round_number).shuffle(runs)
+        for run in runs:
+            run()
+
+    def desktop_lumaduel(self, history, figure, where):
+        def start():
             port = free_port()
             cwd, argv = self.home(history)
             run = Run.listener(self, [self.lumaduel, "--port", str(port)] + argv, port, cwd, env=self.desktop_env)
@@ -570,6 +580,9 @@ class Bench:
                 self.add_steps(where, run)
             finally:
                 run.stop()
+        return start
+
+    def desktop_anchor(self):
         port = free_port()
         cwd, _ = self.home(None)
         run = Run.listener(self, [self.binary("bench/bare_window"), "--port", str(port)], port, cwd,
@@ -670,10 +683,14 @@ class Bench:
     def run(self):
         for round_number in range(self.rounds):
             print(f"round {round_number + 1} of {self.rounds}", file=sys.stderr)
-            self.lumaduel_game()
-            self.bare_window()
+            # Every other round the anchor starts first (A B, then B A), so that whatever the
+            # place in a round costs falls on both alike.
+            first, second = (self.lumaduel_game, self.bare_window) if round_number % 2 == 0 else (
+                self.bare_window, self.lumaduel_game)
+            first()
+            second()
             self.lumaduel_history()
-            self.desktop_startups()
+            self.desktop_startups(round_number)
             self.lumaduel_large_history()
             self.bare_sender()
             self.c_sink()
