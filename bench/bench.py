@@ -52,7 +52,7 @@ STEPS = [
     ("boards", "the boards' 50 cells and their cursors"),
     ("shown", "the window shown (style polish, the X window made and mapped)"),
     ("first-frame", "the first paint, to the frame on the screen"),
-    ("icon", "after the frame: the icon set (drawn beside the window's thread)"),
+    ("icon", "after the frame: the icon drawn (beside the window's thread) and set"),
     ("discovery", "after the frame: discovery started"),
 ]
 
