@@ -3,7 +3,10 @@
 
 Every round starts LumaDuel and its anchors one after the other (A B A B ...), so slow
 moments of the machine fall on both; each figure is the median over the rounds, with the
-first and third quartile as its spread. tools/bench.sh builds the programs and runs this.
+first and third quartile as its spread. Start-up is timed twice: with no message bus, and
+as on a desktop (a session bus, a system bus and an Avahi daemon of the bench's own, where
+it may start them). A second table breaks LumaDuel's start-up down step by step, from its
+own trace. tools/bench.sh builds the programs and runs this.
 """
 import argparse
 import glob
@@ -34,6 +37,24 @@ SETTLE = 1.0
 # Games played in each run of LumaDuel, so that every click is timed this many times a round
 # (the button-sender clicks as often).
 GAMES = 3
+# A history near the file's bound, for the window's longest wait while a save is under way.
+LARGE_HISTORY = 600000
+# How long the window is pinged after a save starts, longer than a save of LARGE_HISTORY.
+PING_MS = 400
+# Start-up's steps as LumaDuel's trace names them, each with what the time up to it holds.
+STEPS = [
+    ("main", "process start (exec, libraries, static set-up)"),
+    ("qt", "Qt and its plugins (QApplication, the X connection)"),
+    ("fonts", "fonts (the font database, the window's font)"),
+    ("history", "the history read"),
+    ("listening", "the port opened"),
+    ("controls", "the window's controls (the style's first widget among them)"),
+    ("boards", "the boards' 50 cells and their cursors"),
+    ("shown", "the window shown (style polish, the X window made and mapped)"),
+    ("first-frame", "the first paint, to the frame on the screen"),
+    ("icon", "after the frame: the icon drawn (beside the window's thread) and set"),
+    ("discovery", "after the frame: discovery started"),
+]
 
 
 def now():
@@ -157,13 +178,18 @@ class Run:
         peer.settimeout(GIVE_UP)
 
     @classmethod
-    def listener(cls, bench, argv, port, cwd, window=True):
-        """Starts a program that listens on port; times how soon it listens and maps a window."""
+    def listener(cls, bench, argv, port, cwd, window=True, env=None):
+        """Starts a program that listens on port; times how soon it listens, maps a window and
+        has its first frame on the screen."""
         # What the previous run left to the machine (its exit, the X server's clean-up, files
-        # written back) settles first, so that it does not fall on this start-up.
+        # written back) settles first, so that it does not fall on this start-up: the files are
+        # written back now, a large history's save among them.
+        os.sync()
         time.sleep(SETTLE)
+        trace = os.path.join(cwd, "startup.trace")
+        env = dict(env or bench.env, LUMADUEL_STARTUP_TRACE=trace)
         started = now()
-        process = subprocess.Popen(argv, cwd=cwd, env=bench.env, stdout=subprocess.DEVNULL, stderr=bench.log)
+        process = subprocess.Popen(argv, cwd=cwd, env=env, stdout=subprocess.DEVNULL, stderr=bench.log)
         while True:
             if process.poll() is not None:
                 raise Failure(f"{argv[0]} ended with {process.returncode}")
@@ -179,14 +205,35 @@ class Run:
                 time.sleep(0.0002)
         run = cls(bench, process, peer)
         run.listening = now() - started
+        run.started = started
+        run.trace = trace
         if window:
             try:
-                run.mapped = int(bench.probe.ask(f"map {run.pid}").split()[1]) - started
+                _, mapped, frame = bench.probe.ask(f"map {run.pid}").split()
+                run.mapped = int(mapped) - started
+                run.frame = int(frame) - started
                 bench.probe.ask("quiet 200")
             except BaseException:
                 run.stop()
                 raise
         return run
+
+    def steps(self):
+        """The ns from the start to each step of the program's start-up trace; none without one."""
+        steps = {}
+        try:
+            with open(self.trace) as f:
+                for line in f:
+                    name, at = line.split()
+                    steps.setdefault(name, int(at) - self.started)
+        except (OSError, ValueError):
+            return {}
+        return steps
+
+    def longest_wait(self):
+        """The longest the window's loop took to answer a window manager's ping over PING_MS
+        from now."""
+        return int(self.bench.probe.ask(f"ping {PING_MS}"))
 
     def click(self, at):
         self.bench.probe.ask(f"click {at[0]} {at[1]}")
@@ -236,13 +283,108 @@ class Run:
         self.peer.close()
 
 
-def observe_promptly():
-    """Gives this process a real-time priority where it may have one, so that it takes what it
-    waits for (a connection accepted, a byte received) as soon as it comes, even while the
-    program it times keeps both cores of a small machine busy. The programs it starts run at
-    the normal priority."""
+class Desktop:
+    """The message buses and the Avahi daemon of a desktop, the bench's own: a session bus, a
+    system bus on a socket in the bench's directory, and Avahi on that bus in a mount namespace
+    of its own (so its /run is private). Avahi is kept to loopback, so nothing is announced on
+    the machine's network. Avahi needs root; without it the desktop has the buses alone."""
+
+    def __init__(self, work):
+        self.processes = []
+        self.avahi = False
+        directory = os.path.join(work, "desktop")
+        os.mkdir(directory)
+        try:
+            session = self.start(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+                                 stdout=subprocess.PIPE)
+            session_address = session.stdout.readline().strip()
+            socket_path = os.path.join(directory, "system_bus_socket")
+            config = os.path.join(directory, "system.conf")
+            with open(config, "w") as f:
+                f.write(SYSTEM_BUS_CONFIG.format(socket=socket_path))
+            self.start(["dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + config])
+            deadline = time.monotonic() + GIVE_UP
+            while not os.path.exists(socket_path):
+                if time.monotonic() > deadline:
+                    raise Failure("the desktop's system bus did not start")
+                time.sleep(0.01)
+        except OSError as error:
+            self.stop()
+            raise Failure(f"no desktop buses: {error}")
+        if not session_address:
+            self.stop()
+            raise Failure("the desktop's session bus did not start")
+        self.env = {"DBUS_SESSION_BUS_ADDRESS": session_address,
+                    "DBUS_SYSTEM_BUS_ADDRESS": "unix:path=" + socket_path}
+        if os.geteuid() == 0 and shutil.which("avahi-daemon") and shutil.which("unshare"):
+            avahi_config = os.path.join(directory, "avahi.conf")
+            with open(avahi_config, "w") as f:
+                f.write(AVAHI_CONFIG)
+            self.start(["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                        "mount -t tmpfs tmpfs /run && mkdir /run/avahi-daemon && exec avahi-daemon --no-drop-root "
+                        "--no-chroot --no-rlimits --no-proc-title -f \"$0\"", avahi_config],
+                       env=dict(os.environ, **self.env))
+            self.avahi = self.wait_for_avahi()
+
+    def start(self, argv, stdout=subprocess.DEVNULL, env=None):
+        process = subprocess.Popen(argv, stdout=stdout, stderr=subprocess.DEVNULL, env=env, text=True)
+        self.processes.append(process)
+        return process
+
+    def wait_for_avahi(self):
+        deadline = time.monotonic() + GIVE_UP
+        while time.monotonic() < deadline:
+            names = subprocess.run(["dbus-send", "--system", "--print-reply", "--dest=org.freedesktop.DBus",
+                                    "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"],
+                                   env=dict(os.environ, **self.env), capture_output=True, text=True).stdout
+            if "org.freedesktop.Avahi" in names:
+                return True
+            time.sleep(0.05)
+        return False
+
+    def stop(self):
+        for process in reversed(self.processes):
+            process.terminate()
+            process.wait()
+
+
+SYSTEM_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path={socket}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow receive_sender="*"/>
+  </policy>
+</busconfig>
+"""
+
+AVAHI_CONFIG = """[server]
+use-ipv4=yes
+use-ipv6=no
+allow-interfaces=lo
+enable-dbus=yes
+[wide-area]
+enable-wide-area=no
+[publish]
+publish-addresses=no
+publish-hinfo=no
+publish-workstation=no
+publish-domain=no
+"""
+
+
+def observe_promptly(pid=0):
+    """Gives this process (or the one of pid) a real-time priority where it may have one, so
+    that it takes what it waits for (a connection accepted, a byte received) as soon as it
+    comes, even while the program it times keeps both cores of a small machine busy, or other
+    builds share the machine. The programs it times run at the normal priority."""
     try:
-        os.sched_setscheduler(0, os.SCHED_FIFO | os.SCHED_RESET_ON_FORK, os.sched_param(1))
+        os.sched_setscheduler(pid, os.SCHED_FIFO | os.SCHED_RESET_ON_FORK, os.sched_param(1))
         return True
     except (PermissionError, AttributeError, OSError):
         return False
@@ -273,10 +415,26 @@ class Bench:
         except BaseException:
             self.x.stop()
             raise
+        # The X server and the probe are the observer's eyes, shared by every program timed:
+        # they answer at once, so that a wait the bench sees is the timed program's own.
+        observe_promptly(self.x.process.pid)
+        observe_promptly(self.probe.process.pid)
         help_text = subprocess.run([self.lumaduel, "--help"], env=self.env, capture_output=True, text=True).stdout
         self.history_option = "--history" in help_text
         self.history = os.path.join(self.work, "history-10000.dat")
         write_history(self.history, 10000)
+        self.large_history = os.path.join(self.work, f"history-{LARGE_HISTORY}.dat")
+        write_history(self.large_history, LARGE_HISTORY)
+        self.steps = {}
+        try:
+            self.desktop = Desktop(self.work)
+            self.desktop_env = dict(self.env, **self.desktop.env)
+            if not self.desktop.avahi:
+                print("bench: no Avahi daemon for the desktop here (it starts one as root); the desktop has the "
+                      "buses alone", file=sys.stderr)
+        except Failure as failure:
+            print(f"bench: {failure}; the desktop's rows stay empty", file=sys.stderr)
+            self.desktop = None
 
     def binary(self, path):
         full = os.path.join(self.build, path)
@@ -286,6 +444,21 @@ class Bench:
 
     def add(self, figure, side, value):
         self.samples.setdefault(figure, {"LumaDuel": [], "anchor": []})[side].append(value)
+
+    def add_steps(self, where, run):
+        """What each step of LumaDuel's start-up took in this run, and its first frame as the X
+        server saw it."""
+        steps = run.steps()
+        column = self.steps.setdefault(where, {})
+        before = 0
+        # Each step takes the time since the step before it on the clock (the bare window opens
+        # its port after its controls); the icon's drawing, beside the window's thread, is no
+        # step of the way.
+        known = {name for name, _ in STEPS}
+        for name, at in sorted((step for step in steps.items() if step[0] in known), key=lambda step: step[1]):
+            column.setdefault(name, []).append(at - before)
+            before = at
+        column.setdefault("frame seen", []).append(run.frame)
 
     def home(self, history):
         """A working directory of its own, with the history file where LumaDuel looks for it."""
@@ -305,6 +478,8 @@ class Bench:
         try:
             self.add("start-up to listening", "LumaDuel", run.listening)
             self.add("start-up to window mapped", "LumaDuel", run.mapped)
+            self.add("start-up to first frame", "LumaDuel", run.frame)
+            self.add_steps("no bus", run)
             self.add("resident memory", "LumaDuel", resident_kb(run.pid))
             self.add("wakeups idle", "LumaDuel", wakeups_per_second(run.pid, self.seconds))
             run.click(ACCEPT)
@@ -344,6 +519,8 @@ class Bench:
         run = Run.listener(self, [self.lumaduel, "--port", str(port)] + argv, port, cwd)
         try:
             self.add("start-up to listening, 10,000 games", "LumaDuel", run.listening)
+            self.add("start-up to first frame, 10,000 games", "LumaDuel", run.frame)
+            self.add_steps("no bus, 10,000 games", run)
             rss = resident_kb(run.pid)
             self.add("resident memory, 10,000 games", "LumaDuel", rss)
             empty = self.samples["resident memory"]["LumaDuel"][-1]
@@ -359,6 +536,9 @@ class Bench:
             for figure in ("start-up to listening", "start-up to listening, 10,000 games"):
                 self.add(figure, "anchor", run.listening)
             self.add("start-up to window mapped", "anchor", run.mapped)
+            for figure in ("start-up to first frame", "start-up to first frame, 10,000 games"):
+                self.add(figure, "anchor", run.frame)
+            self.add_steps("bare window, no bus", run)
             rss = resident_kb(run.pid)
             self.add("resident memory", "anchor", rss)
             self.add("resident memory, 10,000 games", "anchor", rss)
@@ -368,7 +548,73 @@ class Bench:
             run.quiet()
             self.add("receive to screen", "anchor", run.receive_to_screen(PATTERN))
             self.probe.ask("damage")
+            # The machine's own share of a wait, with nothing to save: twice as long a ping as
+            # LumaDuel's game gets.
+            self.add(f"longest wait of the window in a game, {LARGE_HISTORY:,} games", "anchor",
+                     max(run.longest_wait(), run.longest_wait()))
             self.add("wakeups while the clock runs", "anchor", wakeups_per_second(run.pid, self.seconds))
+        finally:
+            run.stop()
+
+    def desktop_startups(self, round_number):
+        """LumaDuel with an empty history and with 10,000 games, and the bare window, each started
+        as on a desktop, in an order of the round's own (the same for the same round every time
+        the bench runs), so that no program always comes first."""
+        if not self.desktop:
+            return
+        runs = [self.desktop_lumaduel(None, "start-up to first frame, desktop", "desktop"),
+                self.desktop_lumaduel(self.history, "start-up to first frame, desktop, 10,000 games",
+                                      "desktop, 10,000 games"),
+                self.desktop_anchor]
+        random.Random(round_number).shuffle(runs)
+        for run in runs:
+            run()
+
+    def desktop_lumaduel(self, history, figure, where):
+        def start():
+            port = free_port()
+            cwd, argv = self.home(history)
+            run = Run.listener(self, [self.lumaduel, "--port", str(port)] + argv, port, cwd, env=self.desktop_env)
+            try:
+                self.add(figure, "LumaDuel", run.frame)
+                self.add_steps(where, run)
+            finally:
+                run.stop()
+        return start
+
+    def desktop_anchor(self):
+        port = free_port()
+        cwd, _ = self.home(None)
+        run = Run.listener(self, [self.binary("bench/bare_window"), "--port", str(port)], port, cwd,
+                           env=self.desktop_env)
+        try:
+            for figure in ("start-up to first frame, desktop", "start-up to first frame, desktop, 10,000 games"):
+                self.add(figure, "anchor", run.frame)
+            self.add_steps("bare window, desktop", run)
+        finally:
+            run.stop()
+
+    def lumaduel_large_history(self):
+        """A game with a history near the file's bound: how long the window's loop keeps the
+        window waiting while the game's saves (at Accept and at the game's end) are under way."""
+        port = free_port()
+        cwd, argv = self.home(self.large_history)
+        run = Run.listener(self, [self.lumaduel, "--port", str(port)] + argv, port, cwd)
+        try:
+            run.click(ACCEPT)
+            waits = [run.longest_wait()]
+            run.quiet()
+            run.receive_to_screen(PATTERN)
+            run.quiet()
+            run.click_to_wire(SEND, b"O" * 25)
+            run.quiet()
+            run.click(START_SOLVE)
+            self.probe.ask("damage")
+            run.click_to_wire(BOTTOM_CENTRE, b"DO")
+            run.quiet()
+            run.peer.sendall(b"DO150")
+            waits.append(run.longest_wait())
+            self.add(f"longest wait of the window in a game, {LARGE_HISTORY:,} games", "LumaDuel", max(waits))
         finally:
             run.stop()
 
@@ -437,9 +683,15 @@ class Bench:
     def run(self):
         for round_number in range(self.rounds):
             print(f"round {round_number + 1} of {self.rounds}", file=sys.stderr)
-            self.lumaduel_game()
-            self.bare_window()
+            # Every other round the anchor starts first (A B, then B A), so that whatever the
+            # place in a round costs falls on both alike.
+            first, second = (self.lumaduel_game, self.bare_window) if round_number % 2 == 0 else (
+                self.bare_window, self.lumaduel_game)
+            first()
+            second()
             self.lumaduel_history()
+            self.desktop_startups(round_number)
+            self.lumaduel_large_history()
             self.bare_sender()
             self.c_sink()
         return self.floor(), self.micro()
@@ -447,6 +699,8 @@ class Bench:
     def stop(self):
         self.probe.stop()
         self.x.stop()
+        if self.desktop:
+            self.desktop.stop()
         self.log.close()
         shutil.rmtree(self.work, ignore_errors=True)
 
@@ -464,6 +718,10 @@ FIGURES = [
     ("start-up to listening", "ms", 1e6, None),
     ("start-up to listening, 10,000 games", "ms", 1e6, ("ratio", 1.10)),
     ("start-up to window mapped", "ms", 1e6, None),
+    ("start-up to first frame", "ms", 1e6, ("ratio", 1.10)),
+    ("start-up to first frame, 10,000 games", "ms", 1e6, ("ratio", 1.10)),
+    ("start-up to first frame, desktop", "ms", 1e6, ("ratio", 1.10)),
+    ("start-up to first frame, desktop, 10,000 games", "ms", 1e6, ("ratio", 1.10)),
     ("resident memory", "MB", 1024, None),
     ("resident memory, 10,000 games", "MB", 1024, None),
     ("resident memory, 10,000 games over empty", "MB", 1024, ("at most", 0.7)),
@@ -475,6 +733,7 @@ FIGURES = [
     ("click to wire: Play Again with reset", "µs", 1e3, ("ratio", 1.10)),
     ("10 MB flood: time", "ms", 1e6, None),
     ("10 MB flood: CPU", "ms", 1e6, None),
+    (f"longest wait of the window in a game, {LARGE_HISTORY:,} games", "ms", 1e6, ("over the anchor", 5.0, "ms")),
 ]
 
 
@@ -494,12 +753,19 @@ def shown(values, unit, divisor):
     return f"{statistics.median(scaled):.{digits}f} {unit} ({low:.{digits}f}–{high:.{digits}f})"
 
 
-def verdict(goal, ours, ratio):
+def verdict(goal, ours, theirs, ratio):
+    """A ratio to the anchor, an amount, or an amount over the anchor's figure (for a wait, of
+    which the machine's own share is what the anchor waits)."""
     if not goal:
         return ""
-    kind, limit = goal
-    met = (ratio is not None and ratio <= limit) if kind == "ratio" else ours <= limit
-    return f"{'≤' if kind == 'ratio' else '≤ '}{limit}{'×' if kind == 'ratio' else ' MB'} {'ok' if met else 'MISSED'}"
+    kind, limit = goal[:2]
+    unit = goal[2] if len(goal) > 2 else "MB"
+    if kind == "ratio":
+        return f"≤{limit}× {'ok' if ratio is not None and ratio <= limit else 'MISSED'}"
+    if kind == "over the anchor":
+        met = theirs is not None and ours - theirs <= limit
+        return f"≤ anchor + {limit:g} {unit} {'ok' if met else 'MISSED'}"
+    return f"≤ {limit} {unit} {'ok' if ours <= limit else 'MISSED'}"
 
 
 def table(bench, floor, micro):
@@ -512,8 +778,9 @@ def table(bench, floor, micro):
         if ours and theirs and statistics.median(theirs) > 0:
             ratio = statistics.median(ours) / statistics.median(theirs)
         ours_median = statistics.median(ours) / divisor if ours else 0
+        theirs_median = statistics.median(theirs) / divisor if theirs else None
         rows.append((figure, shown(ours, unit, divisor), shown(theirs, unit, divisor),
-                     f"{ratio:.2f}×" if ratio is not None else "—", verdict(goal, ours_median, ratio)))
+                     f"{ratio:.2f}×" if ratio is not None else "—", verdict(goal, ours_median, theirs_median, ratio)))
     median, low, high = floor
     rows.append(("loopback round trip (raw C ping, floor)", "—",
                  f"{median / 1e3:.1f} µs ({low / 1e3:.1f}–{high / 1e3:.1f})", "—", ""))
@@ -528,6 +795,33 @@ def table(bench, floor, micro):
     line = lambda row: "  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip()
     print(f"LumaDuel against a bare Qt 6 window, a bare Qt button-sender (click to wire) and a C reader of "
           f"50-byte reads (flood): medians of {bench.rounds} interleaved runs, quartiles in brackets")
+    print(line(header))
+    print(line(tuple("-" * w for w in widths)))
+    for row in rows:
+        print(line(row))
+    steps_table(bench)
+
+
+def steps_table(bench):
+    """LumaDuel's start-up step by step, the median ms of each step in each setting, beside the
+    bare window's. The bare window marks fewer steps: its font is found in its first paint, and
+    its "controls" are its first widget and label."""
+    if not bench.steps:
+        return
+    places = [where for where in ("no bus", "no bus, 10,000 games", "bare window, no bus", "desktop",
+                                  "desktop, 10,000 games", "bare window, desktop")
+              if where in bench.steps]
+    header = ("step of LumaDuel's start-up (ms each, medians)",) + tuple(places)
+    rows = []
+    for name, meaning in STEPS + [("frame seen", "the first frame as the X server saw it, from the start")]:
+        cells = []
+        for where in places:
+            values = bench.steps[where].get(name)
+            cells.append(f"{statistics.median(values) / 1e6:.1f}" if values else "—")
+        rows.append((meaning,) + tuple(cells))
+    widths = [max(len(row[i]) for row in rows + [header]) for i in range(len(header))]
+    line = lambda row: "  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip()
+    print()
     print(line(header))
     print(line(tuple("-" * w for w in widths)))
     for row in rows:

@@ -2,12 +2,17 @@
 // and clicks at window coordinates. Commands on stdin, one answer line each on stdout; times
 // are CLOCK_MONOTONIC nanoseconds, taken the moment the event was read or the click sent.
 //
-//   map PID     the first window of PID that mapped: "WINDOW NS" (it is watched from then on)
+//   map PID     the first window of PID that mapped, when it mapped and when its first frame
+//               was drawn: "WINDOW NS NS" (it is watched from then on)
 //   watch       forget damage so far: "ok"
 //   damage      the first repaint of the watched window since watch: "NS"
 //   quiet MS    returns "ok" once the watched window has not repainted for MS milliseconds
 //   move X Y    moves the pointer there: "ok"
 //   click X Y   moves there and clicks button 1: "NS" just before the press
+//   ping MS     for MS milliseconds pings the watched window as a window manager does
+//               (_NET_WM_PING), each time once it answered the last ping: the longest wait for an
+//               answer, "NS". The answer comes from the window's event loop, so a loop that
+//               stalls answers late.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -15,11 +20,13 @@
 
 #include <poll.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -43,6 +50,13 @@ struct Mapped {
     std::int64_t at;
 };
 
+// Every top-level window is watched for damage from its creation, so that its first frame is
+// seen however soon after the map it comes.
+struct Created {
+    ::Damage damage;
+    std::int64_t firstFrame;
+};
+
 class Probe {
 public:
     explicit Probe(Display* display) : display(display), root(DefaultRootWindow(display))
@@ -55,7 +69,10 @@ public:
             !XTestQueryExtension(display, &opcode, &error, &major, &minor))
             throw std::runtime_error("the X server lacks DAMAGE or XTEST");
         pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-        XSelectInput(display, root, SubstructureNotifyMask);
+        protocolsAtom = XInternAtom(display, "WM_PROTOCOLS", False);
+        pingAtom = XInternAtom(display, "_NET_WM_PING", False);
+        // Structure notification too: a window answers a ping with an event sent so to the root.
+        XSelectInput(display, root, SubstructureNotifyMask | StructureNotifyMask);
         XSync(display, False);
     }
 
@@ -66,9 +83,15 @@ public:
             for (auto m = maps.begin(); m != maps.end(); ++m)
                 if (m->pid == pid) {
                     const Mapped found = *m;
+                    while (created[found.window].firstFrame == 0)
+                        if (!Pump(until))
+                            return "none";
                     maps.erase(m);
+                    const std::int64_t frame = created[found.window].firstFrame;
+                    Forget(found.window);
                     Watch(found.window);
-                    return std::to_string(found.window) + " " + std::to_string(found.at);
+                    return std::to_string(found.window) + " " + std::to_string(found.at) + " " +
+                           std::to_string(frame);
                 }
             if (!Pump(until))
                 return "none";
@@ -106,6 +129,31 @@ public:
         return "ok";
     }
 
+    // Handles X events until a line can be read from input: between commands the probe still
+    // sees windows come and is watching them before they draw. False at the end of input.
+    bool NextLine(std::string& line)
+    {
+        for (;;) {
+            const std::size_t end = input.find('\n');
+            if (end != std::string::npos) {
+                line = input.substr(0, end);
+                input.erase(0, end + 1);
+                return true;
+            }
+            Drain();
+            pollfd ready[2] = {{0, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
+            if (::poll(ready, 2, -1) < 0)
+                return false;
+            if (ready[0].revents != 0) {
+                char chunk[4096];
+                const ssize_t got = ::read(0, chunk, sizeof chunk);
+                if (got <= 0)
+                    return false;
+                input.append(chunk, std::size_t(got));
+            }
+        }
+    }
+
     std::string Move(int x, int y)
     {
         int rootX = 0;
@@ -115,6 +163,32 @@ public:
         XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
         XSync(display, False);
         return "ok";
+    }
+
+    std::string Ping(std::int64_t ms)
+    {
+        const std::int64_t end = Now() + ms * 1'000'000;
+        std::int64_t longest = 0;
+        while (Now() < end) {
+            XEvent ping{};
+            ping.xclient.type = ClientMessage;
+            ping.xclient.window = watched;
+            ping.xclient.message_type = protocolsAtom;
+            ping.xclient.format = 32;
+            ping.xclient.data.l[0] = long(pingAtom);
+            ping.xclient.data.l[1] = ++pingSerial;
+            ping.xclient.data.l[2] = long(watched);
+            pongAt = 0;
+            const std::int64_t sent = Now();
+            XSendEvent(display, watched, False, NoEventMask, &ping);
+            XFlush(display);
+            const std::int64_t until = sent + GiveUpNs;
+            while (pongAt == 0)
+                if (!Pump(until))
+                    return "none";
+            longest = std::max(longest, pongAt - sent);
+        }
+        return std::to_string(longest);
     }
 
     std::string Click(int x, int y)
@@ -131,11 +205,26 @@ private:
     Display* display;
     Window root;
     Atom pidAtom = None;
+    Atom protocolsAtom = None;
+    Atom pingAtom = None;
+    long pingSerial = 0;
+    std::int64_t pongAt = 0;
     int damageEvent = 0;
     std::deque<Mapped> maps;
+    std::map<Window, Created> created;
+    std::string input;
     Window watched = None;
     ::Damage damage = None;
     std::int64_t damagedAt = 0;
+
+    void Forget(Window window)
+    {
+        const auto c = created.find(window);
+        if (c == created.end())
+            return;
+        XDamageDestroy(display, c->second.damage);
+        created.erase(c);
+    }
 
     void Watch(Window window)
     {
@@ -167,10 +256,25 @@ private:
 
     void Handle(const XEvent& event, std::int64_t at)
     {
-        if (event.type == MapNotify && event.xmap.event == root && !event.xmap.override_redirect) {
+        if (event.type == CreateNotify && event.xcreatewindow.parent == root &&
+            !event.xcreatewindow.override_redirect) {
+            created[event.xcreatewindow.window] = {
+                XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty), 0};
+        } else if (event.type == DestroyNotify && event.xdestroywindow.event == root) {
+            created.erase(event.xdestroywindow.window);
+        } else if (event.type == ClientMessage && event.xclient.window == root &&
+                   event.xclient.message_type == protocolsAtom && Atom(event.xclient.data.l[0]) == pingAtom &&
+                   event.xclient.data.l[1] == pingSerial) {
+            pongAt = at;
+        } else if (event.type == MapNotify && event.xmap.event == root && !event.xmap.override_redirect) {
             maps.push_back({event.xmap.window, PidOf(event.xmap.window), at});
         } else if (event.type == damageEvent + XDamageNotify) {
             const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            for (auto& [window, watch] : created)
+                if (notify.damage == watch.damage && watch.firstFrame == 0) {
+                    watch.firstFrame = at;
+                    XDamageSubtract(display, watch.damage, None, None);
+                }
             if (notify.damage == damage) {
                 if (damagedAt == 0)
                     damagedAt = at;
@@ -232,12 +336,13 @@ int main()
         Probe probe(display);
         std::cout << "ready" << std::endl;
         std::string line;
-        while (std::getline(std::cin, line)) {
+        while (probe.NextLine(line)) {
             std::istringstream words(line);
             std::string command;
             words >> command;
             long a = 0;
             long b = 0;
+
             std::string answer = "unknown command";
             if (command == "map" && words >> a)
                 answer = probe.Map(a);
@@ -251,6 +356,8 @@ int main()
                 answer = probe.Move(int(a), int(b));
             else if (command == "click" && words >> a >> b)
                 answer = probe.Click(int(a), int(b));
+            else if (command == "ping" && words >> a)
+                answer = probe.Ping(a);
             std::cout << answer << std::endl;
         }
     } catch (const std::exception& error) {

@@ -103,8 +103,8 @@ String HistoryText(const THistoryCounters& counters, const TStringList& hosts, c
     AppendLine(text, IntToStr(counters.NumHosts));
     AppendLine(text, IntToStr(counters.NumGames));
     AppendLine(text, IntToStr(counters.NumSpare));
-    text += hosts.Text();
-    text += results.Lines().Text();
-    text += spare.Text();
+    hosts.AppendText(text);
+    results.AppendText(text);
+    spare.AppendText(text);
     return text;
 }

@@ -2,6 +2,7 @@
 // and telling the player where this copy can be reached.
 #include "window/GameBoard.h"
 
+#include "classes/StartupTrace.h"
 #include "net/FoundCopies.h"
 #include "net/Ports.h"
 #include "sockets/LocalAddresses.h"
@@ -10,6 +11,7 @@ void TGameBoard::StartFinding()
 {
     if (FindCopiesOnNetwork)
         Finder->Start(GameServiceType, TServiceDiscovery::LocalName(), StrToInt(GamePort));
+    MarkStartup("discovery");
 }
 
 void TGameBoard::FinderChange(TObject*)

@@ -4,6 +4,7 @@
 #include "classes/StringList.h"
 #include "classes/SysUtils.h"
 #include "classes/Timer.h"
+#include "classes/WorkQueue.h"
 #include "discovery/Discovery.h"
 #include "forms/CellGrid.h"
 #include "forms/ComCtrls.h"
@@ -20,7 +21,9 @@
 #include "sockets/WSocket.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -74,6 +77,9 @@ public:
     // chose. It is held unread, with no handler, until that session ends; then it changes
     // places with InPlaySock and becomes the request that waits for Accept.
     TWSocket* WaitingSock;
+    // Beside the resource: writes the history file off the window's thread, one save after
+    // another, and finishes the saves still under way before the board is freed.
+    TWorkQueue* Saver;
 
     // Beside the resource: the mapping of the listening port on the router, asked for only
     // while the player lets players on the internet connect; the timer gives the status bar
@@ -168,7 +174,6 @@ private:
     TStringList LoadHistory();
     void ShowHosts(const TStringList& hosts);
     THistory OwnHistory() const;
-    THistory HistoryToSave(const std::optional<String>& onDisk) const;
     void CreateScoreLabels();
     void ShowScores();
 
@@ -250,6 +255,20 @@ private:
     void AnnounceScores();
     // The running clock tells a screen reader its time at most once a second.
     void TellClockRunning(bool running);
+
+    // Saves handed to Saver whose end has not come back yet, oldest first: what each one added,
+    // so that memory can take a save's outcome and keep what later saves add on top of it.
+    struct TPostedSave {
+        std::vector<TResult> Games;
+        std::vector<String> Hosts;
+    };
+    std::deque<TPostedSave> PostedSaves;
+    // Saver's own: what no save has written yet, kept for the next one (see HistoryRecords.cpp).
+    struct TUnwritten;
+    std::shared_ptr<TUnwritten> Unwritten;
+    void SaveDone(const std::optional<THistory>& saved, const String& failure);
+    // The score panel's rows exist once the panel has opened (ScorePanel.cpp).
+    bool ScoreLabelsMade = false;
 
     // Tests look at the private state through this.
     friend struct BoardProbe;

@@ -65,52 +65,112 @@ THistory TGameBoard::OwnHistory() const
             SpareLines};
 }
 
-// What the save writes: the file as it is now, which another copy may have written since this
-// one's last save, with the games and hosts this copy added since then. A file that no longer
-// reads as a history is written over with what this copy holds, as every save once did.
-THistory TGameBoard::HistoryToSave(const std::optional<String>& onDisk) const
+// What the saves have not written yet: the games and hosts handed to Saver, oldest first,
+// which a save that fails keeps for the next one. Only Saver's thread touches it.
+struct TGameBoard::TUnwritten {
+    std::vector<TResult> Games;
+    std::vector<String> Hosts;
+};
+
+namespace {
+
+// What a save writes: the file as it is now, which another copy may have written since this
+// copy's last save, with the games and hosts no save of this copy has written yet. A file that
+// no longer reads as a history, or none, is written over with what this copy held when it
+// asked for the save, as every save once did.
+THistory HistoryToSave(const std::optional<String>& onDisk, const std::vector<TResult>& games,
+                       const std::vector<String>& hosts, const THistory& own)
 {
     if (onDisk) {
-        std::vector<TResult> games;
-        for (std::int32_t i = UnsavedGames - 1; i >= 0; --i)
-            games.push_back(Results.AtLine(LinesPerGame * i));
         try {
-            return MergeHistory(ReadHistory(*onDisk), games, UnsavedHosts);
+            return MergeHistory(ReadHistory(*onDisk), games, hosts);
         } catch (const Exception&) {
         }
     }
-    return OwnHistory();
+    return own;
 }
 
+} // namespace
+
+// The save runs on Saver's thread, on copies: the results share what the file held and copy
+// only this run's games, so handing them over costs the window next to nothing however long
+// the history. Saves land in the order they were asked for, each one merging into what the
+// one before wrote.
 void TGameBoard::SaveHistory()
 {
     NumHosts = eHost->Items().Count();
     NumSpare = SpareLines.Count();
-    std::optional<THistory> saved;
-    try {
-        UpdateTextFile(HistoryFileName, HistoryFileLimit, [&](const std::optional<String>& onDisk) {
-            saved = HistoryToSave(onDisk);
-            return HistoryText(saved->Counters, saved->Hosts, saved->Results, saved->Spare);
-        });
-        SaveFailure.clear();
-    } catch (const Exception& error) {
-        // Play goes on without the file. The player is told once, after the handler that saved
-        // has done the rest of its work; later saves try again without a word, and the next
-        // one that succeeds writes everything memory holds.
+    TPostedSave posted;
+    for (std::int32_t i = UnsavedGames - 1; i >= 0; --i)
+        posted.Games.push_back(Results.AtLine(LinesPerGame * i));
+    posted.Hosts = UnsavedHosts;
+    UnsavedGames = 0;
+    UnsavedHosts.clear();
+    if (!Unwritten)
+        Unwritten = std::make_shared<TUnwritten>();
+
+    auto saved = std::make_shared<std::optional<THistory>>();
+    auto failure = std::make_shared<String>();
+    Saver->Post(
+        [fileName = String(HistoryFileName), unwritten = Unwritten, games = posted.Games, hosts = posted.Hosts,
+         own = OwnHistory(), saved, failure] {
+            unwritten->Games.insert(unwritten->Games.end(), games.begin(), games.end());
+            unwritten->Hosts.insert(unwritten->Hosts.end(), hosts.begin(), hosts.end());
+            try {
+                UpdateTextFile(fileName, HistoryFileLimit, [&](const std::optional<String>& onDisk) {
+                    *saved = HistoryToSave(onDisk, unwritten->Games, unwritten->Hosts, own);
+                    const THistory& history = **saved;
+                    return HistoryText(history.Counters, history.Hosts, history.Results, history.Spare);
+                });
+            } catch (const Exception& error) {
+                saved->reset();
+                *failure = error.Message();
+                return;
+            }
+            unwritten->Games.clear();
+            unwritten->Hosts.clear();
+        },
+        [this, saved, failure] { SaveDone(*saved, *failure); });
+    PostedSaves.push_back(std::move(posted));
+}
+
+void TGameBoard::SaveDone(const std::optional<THistory>& saved, const String& failure)
+{
+    PostedSaves.pop_front();
+    if (!saved) {
+        // Play goes on without the file. The player is told once; later saves try again without
+        // a word, and the next one that succeeds writes every game and host this copy added.
         if (!SaveFailure.empty())
             return;
-        SaveFailure = SaveFailedText(error.Message(), HistoryFileName);
+        SaveFailure = SaveFailedText(failure, HistoryFileName);
         SaveFailedTimer->SetEnabled(true);
         return;
     }
-    // Memory holds what the file holds now, the other copies' games and hosts included.
-    NumHosts = saved->Counters.NumHosts;
-    NumSpare = saved->Counters.NumSpare;
-    Results = std::move(saved->Results);
-    SpareLines = std::move(saved->Spare);
-    ShowHosts(saved->Hosts);
-    UnsavedGames = 0;
-    UnsavedHosts.clear();
+    SaveFailure.clear();
+    // Memory holds what the file holds now, the other copies' games and hosts included, and
+    // on top of it what this copy added since it asked for this save.
+    std::vector<TResult> later;
+    for (const TPostedSave& next : PostedSaves)
+        later.insert(later.end(), next.Games.begin(), next.Games.end());
+    for (std::int32_t i = UnsavedGames - 1; i >= 0; --i)
+        later.push_back(Results.AtLine(LinesPerGame * i));
+    TStringList hosts = saved->Hosts;
+    for (const TPostedSave& next : PostedSaves)
+        for (const String& host : next.Hosts)
+            AddRecentHost(hosts, host);
+    for (const String& host : UnsavedHosts)
+        AddRecentHost(hosts, host);
+    const std::int32_t shown = Results.Count();
+    Results = saved->Results;
+    for (const TResult& game : later)
+        Results.AddNewest(game);
+    SpareLines = saved->Spare;
+    NumHosts = hosts.Count();
+    NumSpare = SpareLines.Count();
+    ShowHosts(hosts);
+    // Another copy's games came in with the file: the panel shows them as well.
+    if (Results.Count() != shown)
+        ShowScores();
 }
 
 void TGameBoard::SaveFailedTimerTimer(TObject*)

@@ -115,6 +115,8 @@ void TGameBoard::CreateComponents()
     SaveFailedTimer->SetInterval(SoonInterval);
     SaveFailedTimer->OnTimer = [this](TObject* sender) { SaveFailedTimerTimer(sender); };
 
+    Saver = new TWorkQueue(this);
+
     OpenFinishTimer = new TTimer(this);
     OpenFinishTimer->SetEnabled(false);
     OpenFinishTimer->SetInterval(OpenFinishPatienceMs);

@@ -50,8 +50,13 @@ void PlaceScoreLabel(TLabel& label, TGroupBox* box, int left, int row, const Uni
 
 } // namespace
 
+// The rows are made when the panel first opens: a window that never shows its scores, and every
+// first frame, is spared 60 hidden labels.
 void TGameBoard::CreateScoreLabels()
 {
+    if (ScoreLabelsMade)
+        return;
+    ScoreLabelsMade = true;
     for (int i = 0; i < ScoreRows; ++i) {
         LocScoreLabels[i] = new TLabel(this);
         PlaceScoreLabel(*LocScoreLabels[i], ScoreBox, LocScoreLeft, i, Translate("Scores", "Row %1, you"));
@@ -70,6 +75,7 @@ void TGameBoard::CreateScoreLabels()
 void TGameBoard::bScoresClick(TObject*)
 {
     if (!ScoresShown) {
+        CreateScoreLabels();
         ScoresShown = true;
         SetWidth(OuterWidth(WindowClientWidth + ScorePanelWidth));
         SetMinClientSize(WindowClientWidth + ScorePanelWidth, WindowClientHeight);

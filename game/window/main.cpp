@@ -3,6 +3,7 @@
 #include "forms/Application.h"
 #include "classes/AddressText.h"
 #include "classes/CommandLine.h"
+#include "classes/StartupTrace.h"
 #include "classes/Translate.h"
 #include "net/FoundCopies.h"
 #include "net/Invitation.h"
@@ -118,6 +119,7 @@ bool HandedToRunningCopy(const String& link, const String& host)
 
 int main(int argc, char** argv)
 {
+    MarkStartup("main");
     UseTranslations("lumaduel");
     std::vector<char*> arguments = WithPracticeLevel(argc, argv);
     argc = int(arguments.size()) - 1;

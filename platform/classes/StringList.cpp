@@ -282,12 +282,17 @@ void TStringList::LoadFromFile(const String& fileName)
 String TStringList::Text() const
 {
     String content;
-    content.reserve(text.size() + 2 * ends.size());
-    for (std::size_t i = 0; i < ends.size(); ++i) {
-        content += Item(i);
-        content += "\r\n";
-    }
+    AppendText(content);
     return content;
+}
+
+void TStringList::AppendText(String& into) const
+{
+    into.reserve(into.size() + text.size() + 2 * ends.size());
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        into += Item(i);
+        into += "\r\n";
+    }
 }
 
 void TStringList::SaveToFile(const String& fileName) const

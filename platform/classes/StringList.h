@@ -26,6 +26,8 @@ public:
     int IndexOf(const String& text) const;
     // Every item followed by CR LF, the last one included.
     String Text() const;
+    // Appends Text() to into, without making it apart first.
+    void AppendText(String& into) const;
 
     // Replaces the items by the lines of the file, byte for byte. A line ends at CR LF, a lone
     // CR or a lone LF; reading stops at the first NUL byte; a last line without an end is

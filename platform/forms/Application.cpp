@@ -5,14 +5,19 @@
 #include "Accessible.h"
 #include "Form.h"
 #include "Widgets.h"
+#include "classes/StartupTrace.h"
 #include "classes/Translate.h"
 #include "classes/UnicodeQt.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFontInfo>
 #include <QIcon>
 #include <QImageReader>
 #include <QMessageBox>
+
+#include <future>
+#include <utility>
 
 #include <unistd.h>
 
@@ -21,6 +26,11 @@
 #include <cstdlib>
 
 TApplication* Application = nullptr;
+
+struct TApplication::TIconDrawing {
+    String svg;
+    std::future<std::vector<QImage>> images;
+};
 
 namespace {
 
@@ -53,21 +63,23 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
     std::_Exit(EXIT_FAILURE);
 }
 
-// The icon drawn at the sizes desktops ask for, so none of them has to scale a bitmap.
-QIcon IconFromSvg(const String& svg)
+// The icon drawn at the sizes desktops ask for, so none of them has to scale a bitmap. Images,
+// not pixmaps: this runs beside the window's thread.
+std::vector<QImage> IconImages(const String& svg)
 {
     const QByteArray bytes(svg.data(), static_cast<qsizetype>(svg.size()));
-    QIcon icon;
+    std::vector<QImage> images;
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         QBuffer buffer;
         buffer.setData(bytes);
         QImageReader reader(&buffer, "svg");
         reader.setScaledSize(QSize(size, size));
-        const QImage image = reader.read();
+        QImage image = reader.read();
         if (!image.isNull())
-            icon.addPixmap(QPixmap::fromImage(image));
+            images.push_back(std::move(image));
     }
-    return icon;
+    MarkStartup("icon-drawn");
+    return images;
 }
 
 void ShowMessageBox(TMessageKind kind, const UnicodeString& caption, const UnicodeString& text)
@@ -88,6 +100,9 @@ TApplication::TApplication(int& argc, char** argv) : TCoreApplication(argc, argv
 TApplication::~TApplication()
 {
     DestroyForms();
+    // The icon's drawing uses the Qt application, which goes once it is done.
+    if (iconDrawing && iconDrawing->images.valid())
+        iconDrawing->images.wait();
     qt.reset();
     Application = nullptr;
 }
@@ -99,8 +114,13 @@ void TApplication::EnsureGui()
     const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
     qt = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
+    MarkStartup("qt");
     InstallTranslations();
     QApplication::setFont(WindowFont());
+    // The font is found now rather than by the first control that measures its text, so that
+    // the trace shows what finding it costs.
+    (void)QFontInfo(QApplication::font()).family();
+    MarkStartup("fonts");
     InstallAccessibleFactory();
     if (!desktopFileName.empty())
         QGuiApplication::setDesktopFileName(QString::fromStdString(desktopFileName));
@@ -111,18 +131,37 @@ void TApplication::Announce(const UnicodeString& text)
     AnnounceAccessible(ToQString(text));
 }
 
+void TApplication::DrawWindowIcon()
+{
+    if (!iconDrawing || iconDrawing->images.valid() || !QApplication::instance())
+        return;
+    iconDrawing->images = std::async(std::launch::async, [this, svg = iconDrawing->svg] {
+        std::vector<QImage> images = IconImages(svg);
+        QMetaObject::invokeMethod(QApplication::instance(), [this] { ShowWindowIcon(); }, Qt::QueuedConnection);
+        return images;
+    });
+}
+
 void TApplication::ShowWindowIcon()
 {
-    if (iconShown || iconSvg.empty())
+    if (iconShown || !iconDrawing)
+        return;
+    DrawWindowIcon();
+    if (!iconDrawing->images.valid())
         return;
     iconShown = true;
-    QApplication::setWindowIcon(IconFromSvg(iconSvg));
+    QIcon icon;
+    for (const QImage& image : iconDrawing->images.get())
+        icon.addPixmap(QPixmap::fromImage(image));
+    QApplication::setWindowIcon(icon);
+    MarkStartup("icon");
 }
 
 void TApplication::SetDesktopIdentity(const String& fileName, const String& svg)
 {
     desktopFileName = fileName;
-    iconSvg = svg;
+    iconDrawing = std::make_unique<TIconDrawing>();
+    iconDrawing->svg = svg;
 }
 
 String TApplication::ExeName() const
@@ -139,8 +178,8 @@ void TApplication::Run()
 {
     if (!MainForm() || Terminated())
         return;
-    ShowWindowIcon();
     MainForm()->Show();
+    MarkStartup("shown");
     QApplication::exec();
 }
 

@@ -5,6 +5,7 @@
 #include "classes/CoreApplication.h"
 #include "classes/SysUtils.h"
 
+#include <memory>
 #include <vector>
 
 class TForm;
@@ -52,18 +53,24 @@ public:
     // event is handled are said together, once the handler has returned.
     void Announce(const UnicodeString& text);
 
+    // Draws the windows' icon beside the window's thread, and gives it to them once it is
+    // drawn. Called after the first window's first frame: nothing on the way to that frame
+    // shares a processor with the drawing, and the icon follows a moment later.
+    void DrawWindowIcon();
+
 protected:
     // A message box is a modal Qt message box, unless a sink is set: the error box with the
     // error icon, the plain one without.
     void Show(TMessageKind kind, const UnicodeString& text) override;
 
 private:
-    // The icon is drawn when the first window is about to show, not when the application
-    // starts, so that nothing before that waits for it.
+    struct TIconDrawing;
+    // Gives the windows the icon now, once, waiting for its drawing if need be: when it is
+    // drawn, or when a message box is about to show before that.
     void ShowWindowIcon();
 
     String desktopFileName;
-    String iconSvg;
+    std::unique_ptr<TIconDrawing> iconDrawing;
     std::vector<TForm*> forms;
     bool iconShown = false;
 };

@@ -2,7 +2,9 @@
 #include "Form.h"
 
 #include "Accessible.h"
+#include "Application.h"
 #include "classes/CoreApplication.h"
+#include "classes/StartupTrace.h"
 #include "StdCtrls.h"
 #include "Widgets.h"
 
@@ -14,6 +16,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -110,6 +113,18 @@ protected:
 
     void paintEvent(QPaintEvent*) override
     {
+        // The frame is on the screen once this paint and those of the controls are flushed;
+        // what waited for it comes after, through the event loop.
+        if (!painted) {
+            painted = true;
+            QTimer::singleShot(0, this, [this] {
+                MarkStartup("first-frame");
+                if (Application)
+                    Application->DrawWindowIcon();
+                if (form)
+                    form->FirstFrameShown();
+            });
+        }
         if (lightArea.isEmpty())
             return;
         const QColor window = palette().color(QPalette::Window);
@@ -137,6 +152,7 @@ protected:
 private:
     TForm* form;
     QRect lightArea;
+    bool painted = false;
 };
 
 TForm::TForm(TComponent* owner) : TControl(owner, new TFormWidget(this))
@@ -240,6 +256,12 @@ bool TForm::Showing() const
 void TForm::SetPopupParent(TForm* parent)
 {
     Widget()->setParent(parent->Widget(), Qt::Window);
+}
+
+void TForm::FirstFrameShown()
+{
+    if (OnFirstFrame)
+        CoreApplication->Guard(TEventSource::Input, [this] { OnFirstFrame(this); });
 }
 
 void TForm::SetMinClientSize(int width, int height)

@@ -56,9 +56,13 @@ public:
     // to release, so a release can lie outside the client area.
     TMouseEvent OnMouseUp;
     TNotifyEvent OnDestroy;
+    // Runs once, as an input handler, right after the window's first frame is on the screen:
+    // for work that the player need not wait for before seeing the window.
+    TNotifyEvent OnFirstFrame;
 
 private:
     void ReleaseMouse(TMouseButton button, TShiftState shift, int x, int y);
+    void FirstFrameShown();
 
     TColor color = clBtnFace;
 

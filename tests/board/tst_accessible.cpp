@@ -160,8 +160,14 @@ void AccessibleTest::treeHasNoUnnamedNodeAndHoldsTogether()
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), "LumaDuel");
     walk(window, "LumaDuel");
-    // The window, 22 controls, 2 parts of the host box, 2 arrows, 50 cells and 60 score rows:
-    // each cell is in its board only.
+    // The window, 22 controls, 2 parts of the host box, 2 arrows and 50 cells: each cell is in
+    // its board only.
+    QCOMPARE(nodes, 1 + 22 + 2 + 2 + 50);
+    // The 60 score rows join once the panel has opened, and stay when it closes.
+    Board().bScores->Click();
+    Board().bScores->Click();
+    nodes = 0;
+    walk(window, "LumaDuel");
     QCOMPARE(nodes, 1 + 22 + 2 + 2 + 50 + 60);
 }
 

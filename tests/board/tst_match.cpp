@@ -44,6 +44,7 @@ private slots:
     void finishInPiecesIsRecordedWhole();
     void errorInOneMessageLeavesTheNextAlone();
     void failedFinishSendKeepsTheClockRunning();
+    void gameJustPlayedIsKeptWhenTheWindowClosesAtOnce();
 
 private:
     TGameBoard& Board() { return harness->Board(); }
@@ -419,6 +420,17 @@ void MatchTest::failedFinishSendKeepsTheClockRunning()
     QTRY_COMPARE(Text(Board().StatusBar1->SimpleText()), "Session Closed");
     QCOMPARE(Probe().Mode(), 1);
     QVERIFY(!Board().Timer->Enabled());
+}
+
+// The game's save runs beside the window; closing the window the moment the game ends still
+// finds the game in the file.
+void MatchTest::gameJustPlayedIsKeptWhenTheWindowClosesAtOnce()
+{
+    game->Reach(Phase::Finished, CornerAgainstCentre);
+    game->Send("DO934");
+    QTRY_COMPARE(Text(Board().AwayStatusLabel->Caption()), "Game Over");
+    harness->Destroy();
+    QVERIFY(harness->ReadFile("lumaduel.dat").startsWith("1\r\n1\r\n0\r\n127.0.0.1\r\n1205\r\n934\r\n"));
 }
 
 BOARD_TEST_MAIN(MatchTest)

@@ -271,6 +271,7 @@ void NetConnectionTest::requestGoneBeforeAcceptDisablesAccept()
     QVERIFY(!board.bAccept->Enabled());
     QVERIFY(board.bConnect->Enabled());
     QCOMPARE(harness->Probe().InSession(), 0);
+    harness->FinishSaves();
     QVERIFY(QFile::exists(harness->FilePath(HistoryFileName)));
 }
 
@@ -326,6 +327,7 @@ void NetConnectionTest::closingTheWindowEndsThePeersConnection()
         return;
     auto peer = harness->AcceptPeer();
     QVERIFY(peer);
+    harness->FinishSaves();
     QFile::remove(harness->FilePath(HistoryFileName));
     harness->Destroy();
     QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);

@@ -120,6 +120,9 @@ void ScoresTest::labelsSitInThePanel()
     if (!CreateWith({}))
         return;
     TGameBoard& board = harness->Board();
+    // The rows are made when the panel first opens; they stay when it closes again.
+    ClickScores();
+    ClickScores();
     for (int i = 0; i < ScoreRows; ++i)
         for (auto [label, left] : {std::pair{LocScoreLabels[i], 8}, std::pair{AwayScoreLabels[i], 64}}) {
             QCOMPARE(label->Owner(), &board);

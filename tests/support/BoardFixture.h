@@ -54,7 +54,7 @@ struct BoardProbe {
     std::uint8_t ScoresShown() const { return b.ScoresShown; }
     const String& UnfinishedMessage() const { return b.UnfinishedMessage; }
     // The results as the history file keeps them: two lines a game, the newest first.
-    const TStringList& ScoreLines() const { return b.Results.Lines(); }
+    TStringList ScoreLines() const { return b.Results.Lines(); }
 
     bool IsSolvable() const { return b.IsSolvable(); }
 
@@ -119,7 +119,17 @@ public:
     BoardProbe& Probe() { return *probe; }
 
     QString FilePath(const QString& name) const { return dir.FilePath(name); }
-    QByteArray ReadFile(const QString& name) const { return dir.ReadFile(name); }
+    // Waits until the board's saves asked for so far have landed and come back.
+    void FinishSaves() const
+    {
+        if (board)
+            board->Saver->Finish();
+    }
+    QByteArray ReadFile(const QString& name) const
+    {
+        FinishSaves();
+        return dir.ReadFile(name);
+    }
     void WriteFile(const QString& name, const QByteArray& content) const { dir.WriteFile(name, content); }
 
     // A peer that connects to the board, as another copy's Connect does; returns once the

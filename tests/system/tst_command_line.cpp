@@ -257,9 +257,10 @@ private slots:
         QVERIFY(copy.waitForStarted());
 
         QVERIFY2(peer.waitForNewConnection(Patience), copy.readAllStandardError().constData());
-        // Connect remembered the host as typed, before the attempt.
-        QCOMPARE(ReadAll(dir.filePath(history)),
-                 "1\r\n0\r\n0\r\n127.0.0.1:" + QByteArray::number(peer.serverPort()) + "\r\n");
+        // Connect remembered the host as typed, before the attempt; the save lands beside the
+        // window, so it may follow the attempt.
+        QTRY_COMPARE(ReadAll(dir.filePath(history)),
+                     "1\r\n0\r\n0\r\n127.0.0.1:" + QByteArray::number(peer.serverPort()) + "\r\n");
         if (history != "lumaduel.dat")
             QVERIFY(!QFile::exists(dir.filePath("lumaduel.dat")));
         bool board = false;
@@ -315,8 +316,8 @@ private slots:
                                      "127.0.0.1:" + QString::number(peer.serverPort())});
         QVERIFY(copy.waitForStarted());
         QVERIFY(peer.waitForNewConnection(Patience));
-        QCOMPARE(ReadAll(QDir(home.path()).filePath(history)),
-                 "1\r\n0\r\n0\r\n127.0.0.1:" + QByteArray::number(peer.serverPort()) + "\r\n");
+        QTRY_COMPARE(ReadAll(QDir(home.path()).filePath(history)),
+                     "1\r\n0\r\n0\r\n127.0.0.1:" + QByteArray::number(peer.serverPort()) + "\r\n");
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         copy.kill();
         copy.waitForFinished();

@@ -89,8 +89,22 @@ void ScreenReaderTest::treeHasNoUnnamedNode()
          {"frame: LumaDuel", "status bar: Status", "label: Opponent", "label: Solve", "label: Your time",
           "label: Opponent's time", "image: Solvable: off", "image: Not solvable: off", "combo box: Host",
           "text: Host", "push button: Connect", "push button: Show scores", "spin button: Scroll scores",
-          "push button: Up", "push button: Down", "label: Row 30, opponent"})
+          "push button: Up", "push button: Down"})
         QVERIFY2(names.contains(wanted), qPrintable(wanted));
+
+    // The score rows are made when the panel first opens, each with its name; the panel is
+    // closed again, as the window started.
+    QVERIFY(reader->Do("Show scores", "Press"));
+    QVERIFY(QTest::qWaitFor([&] { return reader->Has("Row 30, opponent"); }, Patience));
+    names.clear();
+    for (const Node& node : reader->Tree()) {
+        QVERIFY2(!node.Name.isEmpty(), qPrintable(node.Path + " " + node.Role));
+        names << node.Role + ": " + node.Name;
+    }
+    QVERIFY(names.contains("label: Row 1, you"));
+    QVERIFY(names.contains("label: Row 30, opponent"));
+    QVERIFY(reader->Do("Hide scores", "Press"));
+    QVERIFY(QTest::qWaitFor([&] { return reader->Has("Show scores"); }, Patience));
 }
 
 void ScreenReaderTest::cellPressedByTheReaderTogglesAsAClickDoes()
