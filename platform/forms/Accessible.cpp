@@ -8,6 +8,7 @@
 
 #include <QAccessibleObject>
 #include <QCoreApplication>
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -18,12 +19,18 @@
 
 namespace {
 
-// The widget's property that leads to the interface its control gives.
-constexpr const char* FaceProperty = "lumaduelAccessible";
+// The interface each widget's control gives, by widget: a table rather than a property on the
+// widget, since setting a property sends the widget an event, at every control's making.
+QHash<const QWidget*, TControlAccessible*>& Faces()
+{
+    // Never destroyed: a control may go after the program's statics have.
+    static auto* faces = new QHash<const QWidget*, TControlAccessible*>;
+    return *faces;
+}
 
 TControlAccessible* FaceOf(const QWidget* widget)
 {
-    return static_cast<TControlAccessible*>(widget->property(FaceProperty).value<void*>());
+    return Faces().value(widget);
 }
 
 // The interface Qt keeps for a widget of ours: it holds nothing of its own and passes every
@@ -291,11 +298,18 @@ void InstallAccessibleFactory()
 
 void LinkAccessible(QWidget* widget, TControlAccessible* face)
 {
-    widget->setProperty(FaceProperty, face ? QVariant::fromValue(static_cast<void*>(face)) : QVariant());
+    if (face)
+        Faces().insert(widget, face);
+    else
+        Faces().remove(widget);
 }
 
 void NotifyAccessibleName(QWidget* widget)
 {
+    // Qt makes the widget's interface to tell of a change even when nobody listens; with no
+    // screen reader there is nothing to tell, and a reader that comes later asks for the names.
+    if (!QAccessible::isActive())
+        return;
     if (TNameThrottle* throttle = ThrottleOf(widget))
         throttle->Changed();
     else

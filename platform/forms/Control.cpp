@@ -4,21 +4,28 @@
 #include "Accessible.h"
 #include "Widgets.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace {
 
-// The widget's property that leads back to its control.
-constexpr const char* ControlProperty = "lumaduelControl";
+// Each widget's control, by widget: a table rather than a property on the widget, since
+// setting a property sends the widget an event, at every control's making.
+QHash<const QWidget*, TControl*>& Controls()
+{
+    // Never destroyed: a control may go after the program's statics have.
+    static auto* controls = new QHash<const QWidget*, TControl*>;
+    return *controls;
+}
 
 } // namespace
 
 TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget(widget)
 {
     widget->hide();
-    widget->setProperty(ControlProperty, QVariant::fromValue(static_cast<void*>(this)));
+    Controls().insert(widget, this);
 }
 
 TControl::~TControl()
@@ -26,14 +33,14 @@ TControl::~TControl()
     if (parent && !parent->Destroying())
         std::erase(parent->children, this);
     // What the widget reports while it goes must not reach the control that is gone.
-    widget->setProperty(ControlProperty, QVariant());
+    Controls().remove(widget);
     SetAccessible(nullptr);
     delete widget;
 }
 
 TControl* TControl::Of(const QWidget* widget)
 {
-    return widget ? static_cast<TControl*>(widget->property(ControlProperty).value<void*>()) : nullptr;
+    return widget ? Controls().value(widget) : nullptr;
 }
 
 void TControl::SetAccessible(std::unique_ptr<TControlAccessible> face)

@@ -60,8 +60,9 @@ void TLabel::SetCaption(const UnicodeString& text)
 
 void TLabel::SetColor(TColor value)
 {
+    // The colour changes neither the label's size nor what it says.
     color = value;
-    Changed();
+    Widget()->update();
 }
 
 void TLabel::SetAlignment(TAlignment value)
