@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Measures LumaDuel beside bare Qt anchors under a private Xvfb and prints one table.
 
-Every round starts LumaDuel and its anchors one after the other (A B A B ...), so slow
-moments of the machine fall on both; each figure is the median over the rounds, with the
+Every round starts LumaDuel and its anchors one after the other, in an order of the round's
+own, so that slow moments of the machine and a place in the round fall on each alike; each figure is the median over the rounds, with the
 first and third quartile as its spread. Start-up is timed twice: with no message bus, and
 as on a desktop (a session bus, a system bus and an Avahi daemon of the bench's own, where
 it may start them). A second table breaks LumaDuel's start-up down step by step, from its
@@ -45,7 +45,7 @@ PING_MS = 400
 STEPS = [
     ("main", "process start (exec, libraries, static set-up)"),
     ("qt", "Qt and its plugins (QApplication, the X connection)"),
-    ("fonts", "fonts (the font database, the window's font)"),
+    ("font", "the window's font set (its database fills beside)"),
     ("history", "the history read"),
     ("listening", "the port opened"),
     ("controls", "the window's controls (the style's first widget among them)"),
@@ -54,6 +54,10 @@ STEPS = [
     ("first-frame", "the first paint, to the frame on the screen"),
     ("icon", "after the frame: the icon drawn (beside the window's thread) and set"),
     ("discovery", "after the frame: discovery started"),
+]
+# Marks of the helper threads beside the window's, each shown from the start.
+SIDE_STEPS = [
+    ("fonts-ready", "beside: fontconfig and the font database ready, from the start"),
 ]
 
 
@@ -458,6 +462,9 @@ class Bench:
         for name, at in sorted((step for step in steps.items() if step[0] in known), key=lambda step: step[1]):
             column.setdefault(name, []).append(at - before)
             before = at
+        for name, _ in SIDE_STEPS:
+            if name in steps:
+                column.setdefault(name, []).append(steps[name])
         column.setdefault("frame seen", []).append(run.frame)
 
     def home(self, history):
@@ -521,10 +528,7 @@ class Bench:
             self.add("start-up to listening, 10,000 games", "LumaDuel", run.listening)
             self.add("start-up to first frame, 10,000 games", "LumaDuel", run.frame)
             self.add_steps("no bus, 10,000 games", run)
-            rss = resident_kb(run.pid)
-            self.add("resident memory, 10,000 games", "LumaDuel", rss)
-            empty = self.samples["resident memory"]["LumaDuel"][-1]
-            self.add("resident memory, 10,000 games over empty", "LumaDuel", rss - empty)
+            self.add("resident memory, 10,000 games", "LumaDuel", resident_kb(run.pid))
         finally:
             run.stop()
 
@@ -683,13 +687,15 @@ class Bench:
     def run(self):
         for round_number in range(self.rounds):
             print(f"round {round_number + 1} of {self.rounds}", file=sys.stderr)
-            # Every other round the anchor starts first (A B, then B A), so that whatever the
-            # place in a round costs falls on both alike.
-            first, second = (self.lumaduel_game, self.bare_window) if round_number % 2 == 0 else (
-                self.bare_window, self.lumaduel_game)
-            first()
-            second()
-            self.lumaduel_history()
+            # The start-ups without a bus come in an order of the round's own, as the desktop's
+            # do, so that whatever the place in a round costs falls on each program alike.
+            runs = [self.lumaduel_game, self.bare_window, self.lumaduel_history]
+            random.Random(round_number).shuffle(runs)
+            for run in runs:
+                run()
+            memory = self.samples["resident memory"]["LumaDuel"][-1]
+            memory_with_history = self.samples["resident memory, 10,000 games"]["LumaDuel"][-1]
+            self.add("resident memory, 10,000 games over empty", "LumaDuel", memory_with_history - memory)
             self.desktop_startups(round_number)
             self.lumaduel_large_history()
             self.bare_sender()
@@ -813,7 +819,7 @@ def steps_table(bench):
               if where in bench.steps]
     header = ("step of LumaDuel's start-up (ms each, medians)",) + tuple(places)
     rows = []
-    for name, meaning in STEPS + [("frame seen", "the first frame as the X server saw it, from the start")]:
+    for name, meaning in STEPS + SIDE_STEPS + [("frame seen", "the first frame as the X server saw it, from the start")]:
         cells = []
         for where in places:
             values = bench.steps[where].get(name)

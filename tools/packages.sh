@@ -14,7 +14,7 @@ ensure_packages() {
 }
 
 # What building and running LumaDuel needs (libqt6svg6 draws the window's icon).
-BUILD_PACKAGES=(cmake make g++ pkgconf qt6-base-dev libavahi-client-dev fonts-liberation2 libqt6svg6)
+BUILD_PACKAGES=(cmake make g++ pkgconf qt6-base-dev libfontconfig-dev libavahi-client-dev fonts-liberation2 libqt6svg6)
 # What the languages need besides: lupdate and lrelease for the catalogues, and Qt's own
 # translations, which the program loads for Qt's texts.
 BUILD_PACKAGES+=(qt6-l10n-tools qt6-translations-l10n)

@@ -9,9 +9,11 @@
 #include "classes/Translate.h"
 #include "classes/UnicodeQt.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
 #include <QBuffer>
-#include <QFontInfo>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QImageReader>
 #include <QMessageBox>
@@ -95,6 +97,9 @@ TApplication::TApplication(int& argc, char** argv) : TCoreApplication(argc, argv
 {
     SetStandardSink(ShowMessageBox);
     Application = this;
+    // Fontconfig reads its configuration and caches for a few milliseconds that need nothing
+    // from Qt: beside the making of the Qt application, which mostly waits on the display.
+    fontConfiguration = std::async(std::launch::async, [] { FcInit(); });
 }
 
 TApplication::~TApplication()
@@ -103,6 +108,8 @@ TApplication::~TApplication()
     // The icon's drawing uses the Qt application, which goes once it is done.
     if (iconDrawing && iconDrawing->images.valid())
         iconDrawing->images.wait();
+    if (fontDatabase.valid())
+        fontDatabase.wait();
     qt.reset();
     Application = nullptr;
 }
@@ -115,12 +122,17 @@ void TApplication::EnsureGui()
     qt = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
     MarkStartup("qt");
+    // Qt's font database fills beside the making of the first window, once fontconfig's own
+    // configuration is in; the window's first text to measure waits for it where it must (the
+    // database's functions are thread-safe).
+    fontDatabase = std::async(std::launch::async, [this] {
+        fontConfiguration.wait();
+        (void)QFontDatabase::families();
+        MarkStartup("fonts-ready");
+    });
     InstallTranslations();
     QApplication::setFont(WindowFont());
-    // The font is found now rather than by the first control that measures its text, so that
-    // the trace shows what finding it costs.
-    (void)QFontInfo(QApplication::font()).family();
-    MarkStartup("fonts");
+    MarkStartup("font");
     InstallAccessibleFactory();
     if (!desktopFileName.empty())
         QGuiApplication::setDesktopFileName(QString::fromStdString(desktopFileName));

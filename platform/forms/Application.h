@@ -5,6 +5,7 @@
 #include "classes/CoreApplication.h"
 #include "classes/SysUtils.h"
 
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,10 @@ private:
     void ShowWindowIcon();
 
     String desktopFileName;
+    // Fontconfig's configuration, loaded beside the making of the Qt application, and then Qt's
+    // font database, filled beside the making of the first window.
+    std::future<void> fontConfiguration;
+    std::future<void> fontDatabase;
     std::unique_ptr<TIconDrawing> iconDrawing;
     std::vector<TForm*> forms;
     bool iconShown = false;
