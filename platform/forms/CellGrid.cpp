@@ -1,4 +1,5 @@
-// TCellGrid on a see-through widget that paints only the cells' marks and the cursor's focus frame.
+// TCellGrid on a widget that covers its cells and draws them, their marks and the cursor's focus
+// frame, so that the cells' own widgets are never painted.
 #include "CellGrid.h"
 
 #include "Accessible.h"
@@ -9,6 +10,7 @@
 #include "classes/UnicodeQt.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -35,13 +37,22 @@ public:
     explicit TCellGridWidget(TCellGrid* grid) : grid(grid)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        // It paints all it covers, so Qt paints nothing beneath it: neither the cells' widgets
+        // nor the form's ground.
+        setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::TabFocus);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
+        // The board lies on its form's light area.
+        painter.fillRect(event->rect(), LightGroundColor(palette()));
+        for (int y = 0; y < grid->Rows(); ++y)
+            for (int x = 0; x < grid->Columns(); ++x)
+                if (const TShape* cell = grid->Cell(x, y); cell && cell->Visible())
+                    PaintShape(painter, *cell, Bounds(*cell));
         PaintMarks(painter);
         const TShape* cell = grid->Cell(grid->cursorX, grid->cursorY);
         if (!hasFocus() || !cell)
@@ -280,6 +291,8 @@ TCellGrid::~TCellGrid()
 {
     for (TShape* cell : cells)
         if (cell) {
+            cell->drawnBy = nullptr;
+            cell->Widget()->update();
             std::unique_ptr<TControlAccessible> face = cell->TakeAccessible();
             cell->SetAccessible(static_cast<TCellAccessible&>(*face).TakeOwn());
         }
@@ -288,6 +301,8 @@ TCellGrid::~TCellGrid()
 void TCellGrid::SetCell(int x, int y, TShape* cell)
 {
     cells[std::size_t(y * columns + x)] = cell;
+    cell->drawnBy = this;
+    Widget()->update();
     cell->SetAccessible(std::make_unique<TCellAccessible>(*this, x, y, cell->TakeAccessible()));
 }
 

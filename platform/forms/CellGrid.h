@@ -1,5 +1,5 @@
-// TCellGrid: the keyboard cursor, the marks and the screen-reader face of a board of cells that a
-// form draws.
+// TCellGrid: a board of cells drawn in one piece, with its keyboard cursor, its marks and its
+// screen-reader face.
 #pragma once
 
 #include "Control.h"
@@ -20,7 +20,8 @@ public:
 
     int Columns() const { return columns; }
     int Rows() const { return rows; }
-    // Column x and row y; the cell is a shape on the same form as the grid.
+    // Column x and row y; the cell is a shape on the same form as the grid, under it and within
+    // its bounds, and the grid draws it there. The cells outlive the grid.
     void SetCell(int x, int y, TShape* cell);
     TShape* Cell(int x, int y) const;
 

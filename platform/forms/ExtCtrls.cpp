@@ -8,6 +8,31 @@
 
 #include <algorithm>
 
+void PaintShape(QPainter& painter, const TShape& shape, const QRect& bounds)
+{
+    painter.save();
+    QPen pen(ToQColor(shape.PenColor()));
+    pen.setWidth(shape.PenWidth());
+    pen.setStyle(shape.PenStyle() == TPenStyle::psDot ? Qt::DotLine : Qt::SolidLine);
+    painter.setPen(shape.PenWidth() > 0 ? pen : QPen(Qt::NoPen));
+    painter.setBrush(ToQColor(shape.BrushColor()));
+
+    // The outline lies inside the bounds, half the pen on either side of the edge.
+    const int inset = shape.PenWidth() / 2;
+    const int w = bounds.width() - std::max(shape.PenWidth(), 1);
+    const int h = bounds.height() - std::max(shape.PenWidth(), 1);
+    const int left = bounds.left() + inset;
+    const int top = bounds.top() + inset;
+    if (shape.Shape() == TShapeType::stRectangle) {
+        painter.drawRect(left, top, w, h);
+    } else {
+        const int size = std::min(w, h);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.drawEllipse(left + (w - size) / 2, top + (h - size) / 2, size, size);
+    }
+    painter.restore();
+}
+
 class TShapeWidget : public TGraphicWidget {
 public:
     explicit TShapeWidget(const TShape* shape) : shape(shape) {}
@@ -16,23 +41,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        QPen pen(ToQColor(shape->penColor));
-        pen.setWidth(shape->penWidth);
-        pen.setStyle(shape->penStyle == TPenStyle::psDot ? Qt::DotLine : Qt::SolidLine);
-        painter.setPen(shape->penWidth > 0 ? pen : QPen(Qt::NoPen));
-        painter.setBrush(ToQColor(shape->brushColor));
-
-        // The outline lies inside the bounds, half the pen on either side of the edge.
-        const int inset = shape->penWidth / 2;
-        const int w = width() - std::max(shape->penWidth, 1);
-        const int h = height() - std::max(shape->penWidth, 1);
-        if (shape->shape == TShapeType::stRectangle) {
-            painter.drawRect(inset, inset, w, h);
-        } else {
-            const int size = std::min(w, h);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.drawEllipse(inset + (w - size) / 2, inset + (h - size) / 2, size, size);
-        }
+        PaintShape(painter, *shape, rect());
     }
 
 private:
@@ -52,7 +61,10 @@ void TShape::Changed()
     // not be drawn first.
     Widget()->setAttribute(Qt::WA_OpaquePaintEvent,
                            shape == TShapeType::stRectangle && penStyle == TPenStyle::psSolid && penWidth == 1);
-    Widget()->update();
+    if (drawnBy)
+        drawnBy->Widget()->update(Widget()->geometry().translated(-drawnBy->Widget()->pos()));
+    else
+        Widget()->update();
     NotifyAccessibleName(Widget());
 }
 

@@ -36,6 +36,8 @@ private:
     TPenStyle penStyle = TPenStyle::psSolid;
     int penWidth = 1;
     UnicodeString hint;
+    // The grid that covers the shape and draws it in its place, if one does.
+    TControl* drawnBy = nullptr;
 
-    friend class TShapeWidget;
+    friend class TCellGrid;
 };

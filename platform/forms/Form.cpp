@@ -22,9 +22,6 @@
 
 namespace {
 
-// The window colour of Qt's standard light palette, behind the light area under a dark one.
-const QColor StandardLightWindow(0xEF, 0xEF, 0xEF);
-
 // Outer minus client size of a window with the class library's sizeable border and caption.
 constexpr int FrameWidth = 8;
 constexpr int FrameHeight = 27;
@@ -125,11 +122,8 @@ protected:
                     form->FirstFrameShown();
             });
         }
-        if (lightArea.isEmpty())
-            return;
-        const QColor window = palette().color(QPalette::Window);
-        const bool light = window.lightness() >= palette().color(QPalette::WindowText).lightness();
-        QPainter(this).fillRect(lightArea, light ? window : StandardLightWindow);
+        if (!lightArea.isEmpty())
+            QPainter(this).fillRect(lightArea, LightGroundColor(palette()));
     }
 
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }

@@ -20,6 +20,14 @@ QColor ToQColor(TColor color)
     }
 }
 
+QColor LightGroundColor(const QPalette& palette)
+{
+    // The window colour of Qt's standard light palette.
+    static const QColor standardLightWindow(0xEF, 0xEF, 0xEF);
+    const QColor window = palette.color(QPalette::Window);
+    return window.lightness() >= palette.color(QPalette::WindowText).lightness() ? window : standardLightWindow;
+}
+
 Qt::Alignment ToQtAlignment(TAlignment alignment)
 {
     switch (alignment) {
