@@ -3,6 +3,8 @@
 #include "support/BoardGame.h"
 
 #include <QAbstractButton>
+#include <QImage>
+#include <QScreen>
 
 #include <sys/socket.h>
 
@@ -51,6 +53,7 @@ private slots:
     void releaseOnTheBottomBoard();
     void everyButtonCounts_data();
     void everyButtonCounts();
+    void clickedCellIsRedrawnOnTheScreen();
     void doubleClickFlipsTwice();
     void doubleClickThatSolvesPressesOnce();
     void buttonClickIsReportedBeforeTheButtonIsDrawnUp();
@@ -209,6 +212,22 @@ void InputTest::everyButtonCounts()
     StartSolving(OneCorner, drawn);
     Release(button, QPoint(100, 300));
     QCOMPARE(ShownLights(AwayShapes), Pressed(OneCorner, 2, 1));
+}
+
+// What the window puts on the screen after each click, rather than a fresh drawing of the whole
+// window: the cell the click lights shows lit, and dark again after the next click.
+void InputTest::clickedCellIsRedrawnOnTheScreen()
+{
+    QVERIFY(QTest::qWaitForWindowExposed(board->Widget()));
+    const QPoint centreCell(116, 116);
+    const auto shown = [this, centreCell] {
+        return board->Widget()->screen()->grabWindow(board->Widget()->winId()).toImage().pixelColor(centreCell);
+    };
+    QTRY_COMPARE(shown(), QColor(Qt::black));
+    Release(Qt::LeftButton, centreCell);
+    QTRY_COMPARE(shown(), QColor(Qt::white));
+    Release(Qt::LeftButton, centreCell);
+    QTRY_COMPARE(shown(), QColor(Qt::black));
 }
 
 void InputTest::doubleClickFlipsTwice()
