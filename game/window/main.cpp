@@ -172,6 +172,7 @@ int main(int argc, char** argv)
         Application->SetTitle("LumaDuel");
         Application->SetDesktopIdentity(DesktopFileName, IconSvg);
         PlaceHistory(commandLine);
+        ReadHistoryAhead();
         Application->CreateForm(GameBoard);
         if (const String path = InvitationsPath(); !path.empty())
             GameBoard->ServeInvitations(path);
