@@ -21,6 +21,7 @@
 #include <future>
 #include <utility>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <climits>
@@ -98,8 +99,13 @@ TApplication::TApplication(int& argc, char** argv) : TCoreApplication(argc, argv
     SetStandardSink(ShowMessageBox);
     Application = this;
     // Fontconfig reads its configuration and caches for a few milliseconds that need nothing
-    // from Qt: beside the making of the Qt application, which mostly waits on the display.
-    fontConfiguration = std::async(std::launch::async, [] { FcInit(); });
+    // from Qt: beside the making of the Qt application, which mostly waits on the display. At
+    // the lowest priority (on Linux a thread's own), so that on a machine with few cores it
+    // takes the time the window's thread and the display leave.
+    fontConfiguration = std::async(std::launch::async, [] {
+        (void)::setpriority(PRIO_PROCESS, 0, 19);
+        FcInit();
+    });
 }
 
 TApplication::~TApplication()
