@@ -46,7 +46,7 @@ STEPS = [
     ("main", "process start (exec, libraries, static set-up)"),
     ("qt", "Qt and its plugins (QApplication, the X connection)"),
     ("font", "the window's font set (its database fills beside)"),
-    ("history", "the history taken (read beside Qt's start)"),
+    ("history", "the history read"),
     ("listening", "the port opened"),
     ("controls", "the window's controls (the style's first widget among them)"),
     ("boards", "the boards' 50 cells and their cursors"),

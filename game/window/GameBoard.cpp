@@ -22,7 +22,15 @@ TGameBoard::TGameBoard(TComponent* Owner) : TForm(Owner)
     ScoresShown = false;
     LocPattern.fill(0);
 
-    const TStringList hosts = LoadHistory();
+    // What saves cut short by a kill left behind is of no use to anyone.
+    RemoveSaveLeftovers(HistoryFileName);
+    TStringList hosts;
+    if (FileExists(HistoryFileName)) {
+        hosts = LoadHistory();
+    } else {
+        NumHosts = 0;
+        NumSpare = 0;
+    }
     MarkStartup("history");
 
     // The two steps that can fail, reading the file and taking the port, come first and in

@@ -169,8 +169,8 @@ private:
     // Records (HistoryRecords.cpp, ScorePanel.cpp)
     void RememberHost(String host);
     void SaveHistory();
-    // Takes the history file, read ahead or read now, into the counters and lists; returns its
-    // hosts, which ShowHosts puts into the host box once the window is built.
+    // Reads the history file into the counters and lists; returns its hosts, which
+    // ShowHosts puts into the host box once the window is built.
     TStringList LoadHistory();
     void ShowHosts(const TStringList& hosts);
     THistory OwnHistory() const;
@@ -285,7 +285,3 @@ extern TLabel* AwayScoreLabels[ScoreRows];
 extern const TColor LightColors[2];
 // Set by --open-port: this run lets players on the internet connect, whatever was kept.
 extern bool OpenPortOnRouter;
-
-// Starts reading the history file (HistoryFileName as it is now) beside the window's thread,
-// so that the board made next finds it read: the file is read while the Qt application starts.
-void ReadHistoryAhead();

@@ -5,7 +5,6 @@
 #include "forms/Application.h"
 #include "records/HistoryFile.h"
 
-#include <future>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -28,57 +27,17 @@ TStringList HostLines(const TComboItems& hosts)
     return lines;
 }
 
-// What the board starts with: the history file's sections, or nothing when there is no file.
-std::optional<THistory> ReadHistoryFile(const String& fileName)
-{
-    // What saves cut short by a kill left behind is of no use to anyone.
-    RemoveSaveLeftovers(fileName);
-    if (!FileExists(fileName))
-        return std::nullopt;
-    return ReadHistory(ReadTextFile(fileName, HistoryFileLimit));
-}
-
-// The history file being read ahead, and which file it is.
-struct THistoryAhead {
-    String FileName;
-    std::future<std::optional<THistory>> History;
-};
-THistoryAhead HistoryAhead;
-
-// The history read ahead, when it was read from the file the board uses; else read now. A
-// failure to read it is raised here either way.
-std::optional<THistory> TakeHistory()
-{
-    if (HistoryAhead.History.valid()) {
-        std::optional<THistory> history = HistoryAhead.History.get();
-        if (HistoryAhead.FileName == HistoryFileName)
-            return history;
-    }
-    return ReadHistoryFile(HistoryFileName);
-}
-
 } // namespace
-
-void ReadHistoryAhead()
-{
-    HistoryAhead.FileName = HistoryFileName;
-    HistoryAhead.History = std::async(std::launch::async, ReadHistoryFile, HistoryAhead.FileName);
-}
 
 TStringList TGameBoard::LoadHistory()
 {
-    std::optional<THistory> history = TakeHistory();
-    if (!history) {
-        NumHosts = 0;
-        NumSpare = 0;
-        return {};
-    }
-    NumHosts = history->Counters.NumHosts;
-    NumSpare = history->Counters.NumSpare;
+    THistory history = ReadHistory(ReadTextFile(HistoryFileName, HistoryFileLimit));
+    NumHosts = history.Counters.NumHosts;
+    NumSpare = history.Counters.NumSpare;
     // The lists are still empty: they take the sections as read, without a copy.
-    Results = std::move(history->Results);
-    SpareLines = std::move(history->Spare);
-    return std::move(history->Hosts);
+    Results = std::move(history.Results);
+    SpareLines = std::move(history.Spare);
+    return std::move(history.Hosts);
 }
 
 // Puts the hosts in the host box's list, where they differ from what it lists; the typed

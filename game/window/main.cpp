@@ -172,7 +172,6 @@ int main(int argc, char** argv)
         Application->SetTitle("LumaDuel");
         Application->SetDesktopIdentity(DesktopFileName, IconSvg);
         PlaceHistory(commandLine);
-        ReadHistoryAhead();
         Application->CreateForm(GameBoard);
         if (const String path = InvitationsPath(); !path.empty())
             GameBoard->ServeInvitations(path);
