@@ -98,6 +98,14 @@ TApplication::TApplication(int& argc, char** argv) : TCoreApplication(argc, argv
 {
     SetStandardSink(ShowMessageBox);
     Application = this;
+    // Fontconfig reads its configuration and caches for a few milliseconds that need nothing
+    // from Qt: from now on, beside the making of the Qt application, which mostly waits on the
+    // display. At the lowest priority (on Linux a thread's own), so that on a machine with few
+    // cores it takes the time the window's thread and the display leave.
+    fontConfiguration = std::async(std::launch::async, [] {
+        (void)::setpriority(PRIO_PROCESS, 0, 19);
+        FcInit();
+    });
 }
 
 TApplication::~TApplication()
@@ -109,22 +117,22 @@ TApplication::~TApplication()
     if (fontDatabase.valid())
         fontDatabase.wait();
     qt.reset();
+    // Qt's font database frees fontconfig's configuration when the Qt application goes. A
+    // program that never asked for one (Twinkler) loaded it for nothing, and nothing else holds
+    // it: it goes here.
+    if (fontConfiguration.valid()) {
+        fontConfiguration.wait();
+        if (!guiAsked && !QCoreApplication::instance())
+            FcFini();
+    }
     Application = nullptr;
 }
 
 void TApplication::EnsureGui()
 {
+    guiAsked = true;
     if (qt || QApplication::instance())
         return;
-    // Fontconfig reads its configuration and caches for a few milliseconds that need nothing
-    // from Qt: beside the making of the Qt application, which mostly waits on the display. At
-    // the lowest priority (on Linux a thread's own), so that on a machine with few cores it
-    // takes the time the window's thread and the display leave. Only a program that makes the
-    // Qt application loads it: Qt's font database frees it again when the application goes.
-    fontConfiguration = std::async(std::launch::async, [] {
-        (void)::setpriority(PRIO_PROCESS, 0, 19);
-        FcInit();
-    });
     const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
     qt = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);

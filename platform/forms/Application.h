@@ -78,6 +78,8 @@ private:
     std::unique_ptr<TIconDrawing> iconDrawing;
     std::vector<TForm*> forms;
     bool iconShown = false;
+    // Whether the Qt application was asked for, made here or found.
+    bool guiAsked = false;
 };
 
 // The application object, set while a TApplication exists.
