@@ -29,12 +29,8 @@ void TResults::AddNewest(const TResult& result)
 TStringList TResults::Lines() const
 {
     TStringList lines;
-    for (auto game = newer.rbegin(); game != newer.rend(); ++game) {
-        lines.Add(game->LocTime);
-        lines.Add(game->AwayTime);
-    }
-    if (older)
-        lines.AddStrings(*older);
+    for (int line = 0; line < Count() * LinesPerGame; ++line)
+        lines.Add(Line(line));
     return lines;
 }
 

@@ -256,16 +256,19 @@ private:
     // The running clock tells a screen reader its time at most once a second.
     void TellClockRunning(bool running);
 
-    // Saves handed to Saver whose end has not come back yet, oldest first: what each one added,
-    // so that memory can take a save's outcome and keep what later saves add on top of it.
-    struct TPostedSave {
+    // Games and hosts this copy added, oldest first, for a save to add to the file.
+    struct TAdditions {
         std::vector<TResult> Games;
         std::vector<String> Hosts;
     };
-    std::deque<TPostedSave> PostedSaves;
-    // Saver's own: what no save has written yet, kept for the next one (see HistoryRecords.cpp).
-    struct TUnwritten;
-    std::shared_ptr<TUnwritten> Unwritten;
+    // The unsaved games, the newest of Results, oldest first.
+    std::vector<TResult> UnsavedResults() const;
+    // Saves handed to Saver whose end has not come back yet, oldest first: what each one added,
+    // so that memory can take a save's outcome and keep what later saves add on top of it.
+    std::deque<TAdditions> PostedSaves;
+    // Saver's own: what no save has written yet, which a save that fails keeps for the next one.
+    // Only Saver's thread touches it.
+    std::shared_ptr<TAdditions> Unwritten;
     void SaveDone(const std::optional<THistory>& saved, const String& failure);
     // The score panel's rows exist once the panel has opened (ScorePanel.cpp).
     bool ScoreLabelsMade = false;

@@ -65,13 +65,6 @@ THistory TGameBoard::OwnHistory() const
             SpareLines};
 }
 
-// What the saves have not written yet: the games and hosts handed to Saver, oldest first,
-// which a save that fails keeps for the next one. Only Saver's thread touches it.
-struct TGameBoard::TUnwritten {
-    std::vector<TResult> Games;
-    std::vector<String> Hosts;
-};
-
 namespace {
 
 // What a save writes: the file as it is now, which another copy may have written since this
@@ -92,6 +85,14 @@ THistory HistoryToSave(const std::optional<String>& onDisk, const std::vector<TR
 
 } // namespace
 
+std::vector<TResult> TGameBoard::UnsavedResults() const
+{
+    std::vector<TResult> games;
+    for (std::int32_t i = UnsavedGames - 1; i >= 0; --i)
+        games.push_back(Results.AtLine(LinesPerGame * i));
+    return games;
+}
+
 // The save runs on Saver's thread, on copies: the results share what the file held and copy
 // only this run's games, so handing them over costs the window next to nothing however long
 // the history. Saves land in the order they were asked for, each one merging into what the
@@ -100,22 +101,19 @@ void TGameBoard::SaveHistory()
 {
     NumHosts = eHost->Items().Count();
     NumSpare = SpareLines.Count();
-    TPostedSave posted;
-    for (std::int32_t i = UnsavedGames - 1; i >= 0; --i)
-        posted.Games.push_back(Results.AtLine(LinesPerGame * i));
-    posted.Hosts = UnsavedHosts;
+    TAdditions posted{UnsavedResults(), UnsavedHosts};
     UnsavedGames = 0;
     UnsavedHosts.clear();
     if (!Unwritten)
-        Unwritten = std::make_shared<TUnwritten>();
+        Unwritten = std::make_shared<TAdditions>();
 
     auto saved = std::make_shared<std::optional<THistory>>();
     auto failure = std::make_shared<String>();
     Saver->Post(
-        [fileName = String(HistoryFileName), unwritten = Unwritten, games = posted.Games, hosts = posted.Hosts,
-         own = OwnHistory(), saved, failure] {
-            unwritten->Games.insert(unwritten->Games.end(), games.begin(), games.end());
-            unwritten->Hosts.insert(unwritten->Hosts.end(), hosts.begin(), hosts.end());
+        [fileName = String(HistoryFileName), unwritten = Unwritten, added = posted, own = OwnHistory(), saved,
+         failure] {
+            unwritten->Games.insert(unwritten->Games.end(), added.Games.begin(), added.Games.end());
+            unwritten->Hosts.insert(unwritten->Hosts.end(), added.Hosts.begin(), added.Hosts.end());
             try {
                 UpdateTextFile(fileName, HistoryFileLimit, [&](const std::optional<String>& onDisk) {
                     *saved = HistoryToSave(onDisk, unwritten->Games, unwritten->Hosts, own);
@@ -150,12 +148,12 @@ void TGameBoard::SaveDone(const std::optional<THistory>& saved, const String& fa
     // Memory holds what the file holds now, the other copies' games and hosts included, and
     // on top of it what this copy added since it asked for this save.
     std::vector<TResult> later;
-    for (const TPostedSave& next : PostedSaves)
+    for (const TAdditions& next : PostedSaves)
         later.insert(later.end(), next.Games.begin(), next.Games.end());
-    for (std::int32_t i = UnsavedGames - 1; i >= 0; --i)
-        later.push_back(Results.AtLine(LinesPerGame * i));
+    const std::vector<TResult> unsaved = UnsavedResults();
+    later.insert(later.end(), unsaved.begin(), unsaved.end());
     TStringList hosts = saved->Hosts;
-    for (const TPostedSave& next : PostedSaves)
+    for (const TAdditions& next : PostedSaves)
         for (const String& host : next.Hosts)
             AddRecentHost(hosts, host);
     for (const String& host : UnsavedHosts)

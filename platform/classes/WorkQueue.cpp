@@ -24,6 +24,12 @@ constexpr int WorkNice = 10;
 
 } // namespace
 
+void LowerThreadPriority(int niceValue)
+{
+    // The nice value is each thread's own.
+    (void)::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), niceValue);
+}
+
 struct TWorkQueue::TShared {
     struct TPiece {
         std::function<void()> work;
@@ -40,9 +46,8 @@ struct TWorkQueue::TShared {
 
     void Run()
     {
-        // The work yields to the window's thread wherever both want a CPU: a save may take
-        // longer, the window must not wait. Where the nice value cannot be raised, it stays.
-        ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), WorkNice);
+        // A save may take longer; the window must not wait.
+        LowerThreadPriority(WorkNice);
         std::unique_lock<std::mutex> held(lock);
         for (;;) {
             changed.wait(held, [this] { return stopping || !pieces.empty(); });

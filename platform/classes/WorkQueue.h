@@ -9,6 +9,10 @@
 
 class QObject;
 
+// Lowers the calling thread's priority to the nice value given, so that it yields to the
+// window's thread wherever both want a processor. Where the system does not let it, it stays.
+void LowerThreadPriority(int niceValue);
+
 // For work that may block (a file written and synced) and must not stall the window: each
 // piece runs after every piece posted before it, so pieces that write the same file land in
 // the order they were posted. The queue is freed only once every posted piece has run, so work

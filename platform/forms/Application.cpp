@@ -8,6 +8,7 @@
 #include "classes/StartupTrace.h"
 #include "classes/Translate.h"
 #include "classes/UnicodeQt.h"
+#include "classes/WorkQueue.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -21,7 +22,6 @@
 #include <future>
 #include <utility>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <climits>
@@ -81,7 +81,6 @@ std::vector<QImage> IconImages(const String& svg)
         if (!image.isNull())
             images.push_back(std::move(image));
     }
-    MarkStartup("icon-drawn");
     return images;
 }
 
@@ -100,10 +99,10 @@ TApplication::TApplication(int& argc, char** argv) : TCoreApplication(argc, argv
     Application = this;
     // Fontconfig reads its configuration and caches for a few milliseconds that need nothing
     // from Qt: from now on, beside the making of the Qt application, which mostly waits on the
-    // display. At the lowest priority (on Linux a thread's own), so that on a machine with few
-    // cores it takes the time the window's thread and the display leave.
+    // display. At the lowest priority, so that on a machine with few cores it takes the time the
+    // window's thread and the display leave.
     fontConfiguration = std::async(std::launch::async, [] {
-        (void)::setpriority(PRIO_PROCESS, 0, 19);
+        LowerThreadPriority(19);
         FcInit();
     });
 }
