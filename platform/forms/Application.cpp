@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImageReader>
@@ -84,6 +85,12 @@ std::vector<QImage> IconImages(const String& svg)
     return images;
 }
 
+// The platforms whose accessibility bridge speaks AT-SPI over the session bus: a desktop's.
+bool HasAccessibilityBridge(const QString& platform)
+{
+    return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+}
+
 void ShowMessageBox(TMessageKind kind, const UnicodeString& caption, const UnicodeString& text)
 {
     QMessageBox box(kind == TMessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, ToQString(caption),
@@ -115,6 +122,8 @@ TApplication::~TApplication()
         iconDrawing->images.wait();
     if (fontDatabase.valid())
         fontDatabase.wait();
+    if (sessionBus.valid())
+        sessionBus.wait();
     qt.reset();
     // Qt's font database frees fontconfig's configuration when the Qt application goes. A
     // program that never asked for one (Twinkler) loaded it for nothing, and nothing else holds
@@ -136,6 +145,12 @@ void TApplication::EnsureGui()
     qt = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
     MarkStartup("qt");
+    // The window's first control switches the accessibility bridge on, and the bridge's first
+    // step waits for a connection to the session bus: it is made from now on, beside the
+    // window's first steps (the history read, the port opened). Made during the Qt
+    // application's own making instead, it slowed that down by more than it saved on two cores.
+    if (HasAccessibilityBridge(QGuiApplication::platformName()))
+        sessionBus = std::async(std::launch::async, [] { (void)QDBusConnection::sessionBus(); });
     // Qt's font database fills beside the making of the first window, once fontconfig's own
     // configuration is in; the window's first text to measure waits for it where it must (the
     // database's functions are thread-safe).

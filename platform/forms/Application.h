@@ -72,9 +72,10 @@ private:
 
     String desktopFileName;
     // Fontconfig's configuration, loaded beside the making of the Qt application, and then Qt's
-    // font database, filled beside the making of the first window.
+    // font database and the session bus's connection, beside the making of the first window.
     std::future<void> fontConfiguration;
     std::future<void> fontDatabase;
+    std::future<void> sessionBus;
     std::unique_ptr<TIconDrawing> iconDrawing;
     std::vector<TForm*> forms;
     bool iconShown = false;
