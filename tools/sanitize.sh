@@ -17,6 +17,13 @@ cmake --build build-sanitize --parallel "$(parallel_jobs)"
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
+# With no session bus named, libdbus forks to start one (its "autolaunch"), and it does so on
+# Qt's D-Bus thread while the window's thread runs on. This AddressSanitizer's allocator is not
+# safe across a fork beside running threads: the child can spin for ever on a lock another thread
+# held, and such children, orphaned, starve the tests. The programs get a bus address that names
+# no bus instead (/dev/null is no directory), so their connection fails at once, as it does
+# without a bus, and nothing forks. The screen-reader tests name their own bus.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=/dev/null/no-session-bus"
 
 # Programs under the sanitizers run several times slower: the system tests, which start real
 # copies under Xvfb, run two at a time so that a loaded machine does not starve them.
