@@ -5,6 +5,7 @@
 #include "forms/Application.h"
 #include "records/HistoryFile.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -159,7 +160,10 @@ void TGameBoard::SaveDone(const std::optional<THistory>& saved, const String& fa
     for (const String& host : UnsavedHosts)
         AddRecentHost(hosts, host);
     const std::int32_t shown = Results.Count();
-    Results = saved->Results;
+    // The results replaced may hold the last share of a long history's lines, whose release
+    // keeps a thread busy for milliseconds: it happens on the saver's thread.
+    auto replaced = std::make_shared<TResults>(std::exchange(Results, saved->Results));
+    Saver->Post([replaced = std::move(replaced)]() mutable { replaced.reset(); }, [] {});
     for (const TResult& game : later)
         Results.AddNewest(game);
     SpareLines = saved->Spare;
