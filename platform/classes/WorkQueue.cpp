@@ -19,8 +19,9 @@
 
 namespace {
 
-// Below the normal priority, and above what idle work gets.
-constexpr int WorkNice = 10;
+// The lowest priority: on a machine with few cores, the window's thread takes a core back from
+// the work the moment it wakes.
+constexpr int WorkNice = 19;
 
 } // namespace
 
