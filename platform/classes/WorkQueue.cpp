@@ -17,18 +17,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace {
-
-// The lowest priority: on a machine with few cores, the window's thread takes a core back from
-// the work the moment it wakes.
-constexpr int WorkNice = 19;
-
-} // namespace
-
-void LowerThreadPriority(int niceValue)
+void LowerThreadPriority()
 {
     // The nice value is each thread's own.
-    (void)::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), niceValue);
+    (void)::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 19);
 }
 
 struct TWorkQueue::TShared {
@@ -48,7 +40,7 @@ struct TWorkQueue::TShared {
     void Run()
     {
         // A save may take longer; the window must not wait.
-        LowerThreadPriority(WorkNice);
+        LowerThreadPriority();
         std::unique_lock<std::mutex> held(lock);
         for (;;) {
             changed.wait(held, [this] { return stopping || !pieces.empty(); });

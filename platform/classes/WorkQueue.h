@@ -9,9 +9,10 @@
 
 class QObject;
 
-// Lowers the calling thread's priority to the nice value given, so that it yields to the
-// window's thread wherever both want a processor. Where the system does not let it, it stays.
-void LowerThreadPriority(int niceValue);
+// Gives the calling thread the lowest priority (nice 19), so that on a machine with few cores
+// the window's thread takes a processor back from it the moment it wakes. Where the system does
+// not let it, the priority stays.
+void LowerThreadPriority();
 
 // For work that may block (a file written and synced) and must not stall the window: each
 // piece runs after every piece posted before it, so pieces that write the same file land in

@@ -109,7 +109,7 @@ TApplication::TApplication(int& argc, char** argv) : TCoreApplication(argc, argv
     // display. At the lowest priority, so that on a machine with few cores it takes the time the
     // window's thread and the display leave.
     fontConfiguration = std::async(std::launch::async, [] {
-        LowerThreadPriority(19);
+        LowerThreadPriority();
         FcInit();
     });
 }
